@@ -1,0 +1,38 @@
+#pragma once
+// The retained picture of the main window: every drawing operation paints it, and
+// the window is repainted from it. Pixels are 0xFFRRGGBB words (the layout a
+// desktop image can wrap without conversion), row after row.
+
+#include <cstdint>
+#include <vector>
+
+#include "screen/window_system/window_system.h"
+
+namespace glidebox {
+
+class DrawingSurface {
+ public:
+  // Black at creation.
+  DrawingSurface(int width, int height);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const std::uint32_t* data() const { return pixels_.data(); }
+  std::uint32_t* data() { return pixels_.data(); }
+
+  bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+  std::uint32_t At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
+  void Set(int x, int y, std::uint32_t rgb) { pixels_[static_cast<std::size_t>(y) * width_ + x] = rgb; }
+
+  // Fills the inclusive pixel box [x1, x2] x [y1, y2] (x1 <= x2, y1 <= y2),
+  // clipped to the surface; returns the part that was painted.
+  PixelRect FillInclusive(long long x1, long long y1, long long x2, long long y2, std::uint32_t rgb);
+  void FillAll(std::uint32_t rgb);
+
+ private:
+  int width_;
+  int height_;
+  std::vector<std::uint32_t> pixels_;
+};
+
+}  // namespace glidebox

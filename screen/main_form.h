@@ -1,0 +1,107 @@
+#pragma once
+// The game's one window: its retained drawing surface, colour state, text layer
+// and key queue, the screen, keyboard, pause and message-box operations that the
+// game calls, and the window procedure that turns window messages into queue codes
+// and close requests.
+//
+// Operations report failure only through RaiseError (frame/run_time_error.h); when
+// the error is ignored they return without drawing or with a neutral result.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "screen/drawing_surface.h"
+#include "screen/frame_hooks.h"
+#include "screen/key_queue.h"
+#include "screen/text_layer.h"
+#include "screen/text_rasteriser.h"
+#include "screen/window_system/window_system.h"
+
+namespace glidebox {
+
+struct ScreenConfig {
+  int cell_width = 8;   // the base cell
+  int cell_height = 16;
+  std::string base_name = "glidebox";  // the program's name: window title, box captions
+};
+
+class MainForm : public PictureSource {
+ public:
+  static constexpr int kColumns = 80;  // the surface is 80 x 24 base cells
+  static constexpr int kRows = 24;
+
+  MainForm(WindowSystem& windows, TextRasteriser& text, FrameHooks& hooks, ScreenConfig config = {});
+  ~MainForm() override;
+
+  // Creates and shows the window over the (black) surface; false when it cannot be made.
+  bool Open(ShowState show);
+  bool Exists() const;
+  // Destroys the window and posts the quit message.
+  void Destroy();
+
+  // --- drawing (clipped to the surface, on the screen and in the surface) ---
+  void SetColours(int foreground, int background);
+  void ClearScreen();
+  void FillBox(float x1, float y1, float x2, float y2, int colour, int fill_colour);
+  void DrawText(float x, float y, std::string_view cp932, int scale_x, int scale_y, int colour,
+                float rotation = 0);
+  void DrawCircle(float x, float y, float radius, int colour);
+  // window 0 is this form; x, y as unsigned 16-bit; mode 1 colour code, mode 0 background test.
+  int PointColour(int window, std::uint16_t x, std::uint16_t y, int mode);
+
+  // --- keyboard and time ---
+  std::string WaitKeys(std::int64_t count);
+  std::string PollKey();
+  void Pause(std::int64_t units);  // units of 10 ms, 0 to 65535
+  // Handles messages until a code waits in the key queue; false when the window went away.
+  bool WaitForKeyCode();
+
+  // --- message box ---
+  // form 0 is this form. Returns the answer code (0 when the box failed to open).
+  int MessageDialog(int form, std::string_view caption, std::string_view text, int button_set, int icon_code);
+
+  // --- the window procedure ---
+  void Dispatch(const Message& message);
+
+  // --- text layer (the frame's reports and prompts) ---
+  void WriteText(std::string_view cp932);
+  void SetTextCursorVisible(bool visible);
+  // The picture is shown as drawn (a repaint of the whole client area).
+  void Repaint();
+
+  // --- state ---
+  WindowSystem& windows() { return windows_; }
+  const DrawingSurface& surface() const { return surface_; }
+  DrawingSurface& surface() { return surface_; }
+  const TextLayer& text_layer() const { return text_layer_; }
+  KeyQueue& key_queue() { return key_queue_; }
+  const KeyQueue& key_queue() const { return key_queue_; }
+  int foreground() const { return foreground_; }
+  int background() const { return background_; }
+  const ScreenConfig& config() const { return config_; }
+  // "glidebox.EXE": the caption of the program's own message boxes.
+  std::string BoxCaption() const;
+
+  // PictureSource: the surface with the text layer drawn over it.
+  int Width() const override { return surface_.width(); }
+  int Height() const override { return surface_.height(); }
+  const std::uint32_t* Pixels() override;
+
+ private:
+  class Impl;
+  WindowSystem& windows_;
+  TextRasteriser& text_;
+  FrameHooks& hooks_;
+  ScreenConfig config_;
+  DrawingSurface surface_;
+  TextLayer text_layer_;
+  KeyQueue key_queue_;
+  int foreground_ = 7;
+  int background_ = 0;
+  bool exists_ = false;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace glidebox

@@ -1,0 +1,126 @@
+#pragma once
+// The window system as the program sees it: one main window showing a retained
+// picture, a queue of messages for it, sleeping, the alert sound, modal message
+// boxes and the clipboard. The game and the run-time frame reach the platform only
+// through this interface; backends (headless, Qt) live beside it.
+//
+// Threading and re-entrancy: everything is called on the program's one thread.
+// A backend never calls back into the program while it is not inside one of the
+// message calls (PeekMessage, TakeMessage, WaitMessage) or ShowMessageBox; the only
+// call-back is the sent-message handler (see SetSentMessageHandler).
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "screen/window_system/message.h"
+
+namespace glidebox {
+
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool Empty() const { return width <= 0 || height <= 0; }
+};
+
+// The window's picture: the drawing surface with the text layer drawn over it.
+// Pixels are 32-bit words 0xFFRRGGBB, row after row, Width() words a row.
+class PictureSource {
+ public:
+  virtual ~PictureSource() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // Valid until the next drawing operation or text-layer change.
+  virtual const std::uint32_t* Pixels() = 0;
+};
+
+enum class ShowState : std::uint8_t { kNormal, kMinimised, kMaximised };
+
+struct WindowSpec {
+  std::string title;     // UTF-8 (the program's base name)
+  int client_width = 0;  // first and largest client size, in pixels
+  int client_height = 0;
+  int cell_width = 8;    // the base cell: the unit of scrolling
+  int cell_height = 16;
+  ShowState show = ShowState::kNormal;
+};
+
+// Button sets, icons and answers, numbered as the program's message-box codes.
+enum class ButtonSet : std::uint8_t { kOk = 0, kOkCancel = 1, kAbortRetryIgnore = 2, kYesNoCancel = 3, kYesNo = 4, kRetryCancel = 5 };
+enum class BoxIcon : std::uint8_t { kStop = 0, kQuestion = 1, kExclamation = 2, kInformation = 3, kNone = 4 };
+enum class BoxAnswer : std::uint8_t { kOk = 0, kCancel = 1, kAbort = 2, kRetry = 3, kIgnore = 4, kYes = 5, kNo = 6 };
+
+struct MessageBoxRequest {
+  std::string caption;  // code page 932 bytes
+  std::string text;     // code page 932 bytes; "\n" or "\r\n" break lines
+  ButtonSet buttons = ButtonSet::kOk;
+  BoxIcon icon = BoxIcon::kNone;
+  bool owned_by_main_window = true;  // modal to the main window, which is disabled meanwhile
+  // The first button of the set is the default one.
+};
+
+enum class ClipboardResult : std::uint8_t { kOk, kNoMemory, kSystemFailure, kCannotOpen };
+
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+
+  // --- the main window ---
+  // Creates and shows the window; false when it cannot be made. The picture
+  // source stays valid until DestroyMainWindow.
+  virtual bool CreateMainWindow(const WindowSpec& spec, PictureSource& picture) = 0;
+  // Destroys the window (nothing more is shown); queued messages for it are dropped.
+  virtual void DestroyMainWindow() = 0;
+  virtual bool MainWindowExists() const = 0;
+  // A rectangle of the picture has changed. It must be on the screen before the
+  // next message processing returns and before Sleep starts sleeping.
+  virtual void Invalidate(const PixelRect& changed) = 0;
+  // Enabled state and focus, for the key prompt.
+  virtual bool IsMainWindowEnabled() const = 0;
+  virtual void SetMainWindowEnabled(bool enabled) = 0;
+  virtual void FocusMainWindow() = 0;
+  // Text cursor of the text layer shown or hidden (cell column and row).
+  virtual void SetTextCursor(bool visible, int column, int row) = 0;
+
+  // --- the message queue ---
+  // Looks at the oldest waiting message without removing it; keyboard_only
+  // skips every message that is not a keyboard message. Also lets the backend
+  // handle its own business (repaint, resize, scrolling, menus) first.
+  virtual std::optional<Message> PeekMessage(bool keyboard_only) = 0;
+  // Removes and returns the oldest waiting message (of the kind PeekMessage looked at).
+  virtual std::optional<Message> TakeMessage(bool keyboard_only) = 0;
+  // Blocks until a message is waiting, burning no processor time.
+  virtual void WaitMessage() = 0;
+  // Posts the quit message behind everything that waits.
+  virtual void PostQuit() = 0;
+  // Whether a key is held down at this moment (for the Ctrl+C test of the
+  // message filter while an event handler runs).
+  virtual bool IsKeyHeld(VirtualKey key) const = 0;
+  // Some platforms ask before a log-off synchronously: the backend then calls
+  // this handler from inside a message call with a kQueryEndSession message,
+  // and the handler calls AnswerEndSession before it returns.
+  virtual void SetSentMessageHandler(std::function<void(const Message&)> handler) = 0;
+  virtual void AnswerEndSession(bool agree) = 0;
+
+  // --- time and sound ---
+  // Suspends the thread; no message is handled meanwhile.
+  virtual void Sleep(int milliseconds) = 0;
+  virtual void Beep() = 0;
+  // Milliseconds since an arbitrary start; virtual in the headless backend.
+  virtual std::int64_t NowMilliseconds() const = 0;
+
+  // --- modal message box ---
+  // Runs the box to its answer (a nested modal loop where the platform has one);
+  // nullopt when the box could not be shown.
+  virtual std::optional<BoxAnswer> ShowMessageBox(const MessageBoxRequest& request) = 0;
+
+  // --- clipboard ---
+  virtual ClipboardResult SetClipboardText(const std::string& utf8) = 0;
+  // width x height pixels of 0xFFRRGGBB.
+  virtual ClipboardResult SetClipboardPicture(const std::uint32_t* pixels, int width, int height) = 0;
+};
+
+}  // namespace glidebox
