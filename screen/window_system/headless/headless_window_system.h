@@ -1,0 +1,151 @@
+#pragma once
+// A window system without a display, for tests and the replay tool.
+//
+// Time is a virtual clock in milliseconds: Sleep advances it; a blocking wait
+// with nothing pending jumps it to the next scheduled event. A scheduled event
+// reaches the program at the first message processing (PeekMessage, TakeMessage,
+// WaitMessage) at which the clock has reached its time. When the program blocks
+// and no event remains, WaitMessage throws HeadlessIdle.
+//
+// It records what a person would have seen and heard: alert sounds, message
+// boxes, clipboard contents, the answers to log-off queries, and the picture.
+
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "screen/window_system/window_system.h"
+
+namespace glidebox {
+
+// The program blocked waiting for input and the schedule holds nothing more.
+class HeadlessIdle : public std::exception {
+ public:
+  const char* what() const noexcept override { return "the program waits and no scripted event remains"; }
+};
+
+// One press of a key as a keyboard delivers it: key-down, the character(s) it
+// types if any, key-up; with Ctrl or Shift held around it when asked.
+struct KeyPress {
+  VirtualKey key = VirtualKey::kNone;
+  std::string characters;  // code page 932 bytes the press types ("" for none)
+  bool ctrl = false;
+  bool shift = false;
+  // A keypad key (0 to 9, or 10 for the decimal point): what it sends depends on
+  // the Num Lock state when it is delivered, and `key`/`characters` are ignored.
+  int keypad = -1;
+};
+
+struct RecordedMessageBox {
+  std::int64_t at_ms = 0;
+  MessageBoxRequest request;
+  std::optional<BoxAnswer> answer;
+};
+
+struct ScrollState {
+  bool horizontal_shown = false;
+  bool vertical_shown = false;
+  int horizontal_max = 0;  // positions 0 .. max, in whole cells
+  int vertical_max = 0;
+  int horizontal_position = 0;
+  int vertical_position = 0;
+};
+
+class HeadlessWindowSystem : public WindowSystem {
+ public:
+  HeadlessWindowSystem();
+  ~HeadlessWindowSystem() override;
+
+  // --- the schedule (times in virtual ms since start, never decreasing) ---
+  void ScheduleKey(std::int64_t at_ms, const KeyPress& press);
+  void ScheduleClose(std::int64_t at_ms);
+  void ScheduleLogOff(std::int64_t at_ms);
+  // The next message box takes the first unused answer; if that answer's time
+  // lies ahead, the clock moves on to it (the player took that long). A box
+  // with no answer left gets its default (first) button.
+  void ScheduleAnswer(std::int64_t at_ms, BoxAnswer answer);
+  void ScheduleResize(std::int64_t at_ms, int client_width, int client_height);
+  void ScheduleNumLock(std::int64_t at_ms, bool on);
+  // Copy commands of the window menu, as a person would choose them.
+  void ScheduleCopyText(std::int64_t at_ms);
+  void ScheduleCopyPicture(std::int64_t at_ms);
+  // Makes the next clipboard call fail with `result` (tests of the failure messages).
+  void FailNextClipboard(ClipboardResult result);
+  // Makes CreateMainWindow fail (tests of start-up failures).
+  void FailWindowCreation() { fail_window_creation_ = true; }
+  bool HasPendingEvents() const;
+
+  // --- what was seen and heard ---
+  std::int64_t now_ms() const { return now_ms_; }
+  int beeps() const { return beeps_; }
+  const std::vector<RecordedMessageBox>& message_boxes() const { return boxes_; }
+  const std::string& clipboard_text() const { return clipboard_text_; }  // UTF-8
+  const std::vector<std::uint32_t>& clipboard_picture() const { return clipboard_picture_; }
+  const std::vector<bool>& end_session_answers() const { return end_session_answers_; }
+  const std::optional<WindowSpec>& window_spec() const { return spec_; }
+  const ScrollState& scroll() const { return scroll_; }
+  bool num_lock() const { return num_lock_; }
+  // The picture as it is now, or as it was when the window was destroyed.
+  const std::vector<std::uint32_t>& LastPicture() const;
+  int picture_width() const { return picture_width_; }
+  int picture_height() const { return picture_height_; }
+  // Writes LastPicture() as an RGB PNG; false (with a message on standard error) on failure.
+  bool WritePng(const std::filesystem::path& file) const;
+
+  // --- WindowSystem ---
+  bool CreateMainWindow(const WindowSpec& spec, PictureSource& picture) override;
+  void DestroyMainWindow() override;
+  bool MainWindowExists() const override { return picture_ != nullptr; }
+  void Invalidate(const PixelRect& changed) override;
+  bool IsMainWindowEnabled() const override { return enabled_; }
+  void SetMainWindowEnabled(bool enabled) override { enabled_ = enabled; }
+  void FocusMainWindow() override {}
+  void SetTextCursor(bool visible, int column, int row) override;
+  std::optional<Message> PeekMessage(bool keyboard_only) override;
+  std::optional<Message> TakeMessage(bool keyboard_only) override;
+  void WaitMessage() override;
+  void PostQuit() override;
+  bool IsKeyHeld(VirtualKey key) const override;
+  void SetSentMessageHandler(std::function<void(const Message&)> handler) override;
+  void AnswerEndSession(bool agree) override;
+  void Sleep(int milliseconds) override;
+  void Beep() override { ++beeps_; }
+  std::int64_t NowMilliseconds() const override { return now_ms_; }
+  std::optional<BoxAnswer> ShowMessageBox(const MessageBoxRequest& request) override;
+  ClipboardResult SetClipboardText(const std::string& utf8) override;
+  ClipboardResult SetClipboardPicture(const std::uint32_t* pixels, int width, int height) override;
+
+ private:
+  struct Scheduled;
+  void DeliverDueEvents();
+  void Deliver(const Scheduled& event);
+  void ApplyResize(int client_width, int client_height);
+
+  std::int64_t now_ms_ = 0;
+  std::deque<Scheduled*> schedule_;  // owned; in time order
+  std::deque<Message> pending_;      // delivered, not yet taken
+  std::deque<std::pair<std::int64_t, BoxAnswer>> answers_;
+  std::function<void(const Message&)> sent_handler_;
+  PictureSource* picture_ = nullptr;
+  std::optional<WindowSpec> spec_;
+  std::vector<std::uint32_t> last_picture_;
+  int picture_width_ = 0;
+  int picture_height_ = 0;
+  bool enabled_ = true;
+  bool num_lock_ = true;
+  bool fail_window_creation_ = false;
+  std::optional<ClipboardResult> clipboard_failure_;
+  int beeps_ = 0;
+  std::vector<RecordedMessageBox> boxes_;
+  std::string clipboard_text_;
+  std::vector<std::uint32_t> clipboard_picture_;
+  std::vector<bool> end_session_answers_;
+  ScrollState scroll_;
+};
+
+}  // namespace glidebox
