@@ -1,0 +1,174 @@
+#include "screen/text/cp932.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace glidebox {
+namespace {
+
+using namespace std::string_literals;
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// True when `text` is well-formed UTF-8 (checked by glibc, not by the code under test).
+bool IsValidUtf8(const std::string& text) {
+  iconv_t cd = iconv_open("UTF-32LE", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string out(text.size() * 4 + 4, '\0');
+  char* in_ptr = const_cast<char*>(text.data());
+  std::size_t in_left = text.size();
+  char* out_ptr = out.data();
+  std::size_t out_left = out.size();
+  const bool ok = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) != static_cast<std::size_t>(-1);
+  iconv_close(cd);
+  return ok && in_left == 0;
+}
+
+struct RoundTripCase {
+  const char* name;
+  std::string utf8;
+  std::string cp932;
+};
+
+class Cp932RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(Cp932RoundTrip, ConvertsBothWaysByteForByte) {
+  const RoundTripCase& c = GetParam();
+  const auto encoded = Utf8ToCp932(c.utf8);
+  ASSERT_TRUE(encoded.has_value());
+  EXPECT_EQ(*encoded, c.cp932);
+  EXPECT_EQ(Cp932ToUtf8(c.cp932), c.utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgramTexts, Cp932RoundTrip,
+    ::testing::Values(
+        RoundTripCase{"Title", "スタート・・・何かキーを押してね",
+                      "\x83\x58\x83\x5E\x81\x5B\x83\x67\x81\x45\x81\x45\x81\x45\x89\xBD"
+                      "\x82\xA9\x83\x4C\x81\x5B\x82\xF0\x89\x9F\x82\xB5\x82\xC4\x82\xCB"},
+        RoundTripCase{"ScoreLabelHalfWidthKatakana", "ｽｺｱ", "\xBD\xBA\xB1"},
+        // In code page 932 0x5C is the backslash and 0x7E the tilde, as in ASCII.
+        RoundTripCase{"AsciiWithBackslashAndTilde", "C:\\a~b 019", "C:\\a~b 019"},
+        RoundTripCase{"EmbeddedNul", "A\0B"s, "A\0B"s},
+        RoundTripCase{"SecondByteInAsciiRange", "ソ表", "\x83\x5C\x95\x5C"},
+        RoundTripCase{"Empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cp932Texts, ProgramTextsHaveTheirStoredLengths) {
+  EXPECT_EQ(Utf8ToCp932("スタート・・・何かキーを押してね")->size(), 32u);
+  const auto key_help = Utf8ToCp932("止まる　４　進む　６　上に行く　８　下に行く　２  カーソールでもOK");
+  ASSERT_TRUE(key_help.has_value());
+  EXPECT_EQ(key_help->size(), 66u);
+  EXPECT_EQ(Cp932ToUtf8(*key_help), "止まる　４　進む　６　上に行く　８　下に行く　２  カーソールでもOK");
+}
+
+TEST(Cp932CharLength, LeadBytesTakeTwoEverythingElseOne) {
+  struct Case {
+    unsigned char byte;
+    int length;
+  };
+  const Case cases[] = {{0x00, 1}, {0x41, 1}, {0x7F, 1}, {0x80, 1}, {0x81, 2}, {0x9F, 2}, {0xA0, 1},
+                        {0xA1, 1}, {0xDF, 1}, {0xE0, 2}, {0xFC, 2}, {0xFD, 1}, {0xFF, 1}};
+  for (const Case& c : cases) EXPECT_EQ(Cp932CharLength(c.byte), c.length) << "byte 0x" << std::hex << int{c.byte};
+}
+
+TEST(SplitCp932, SplitsMixedWidthText) {
+  // "A", full-width "あ", half-width "ｱ", full-width space, "K"
+  const std::string text = "A\x82\xA0\xB1\x81\x40K";
+  const std::vector<std::string_view> expected = {"A", "\x82\xA0", "\xB1", "\x81\x40", "K"};
+  EXPECT_EQ(SplitCp932(text), expected);
+}
+
+TEST(SplitCp932, KeyHelpSplitsIntoItsCells) {
+  const std::string key_help = *Utf8ToCp932("止まる　４　進む　６　上に行く　８　下に行く　２  カーソールでもOK");
+  const auto characters = SplitCp932(key_help);
+  std::size_t bytes = 0;
+  for (auto c : characters) bytes += c.size();
+  EXPECT_EQ(bytes, 66u);
+  ASSERT_EQ(characters.size(), 35u);  // 31 full-width characters, two blanks, "O", "K"
+  EXPECT_EQ(characters[24], " ");
+  EXPECT_EQ(characters[25], " ");
+  EXPECT_EQ(characters.back(), "K");
+}
+
+TEST(SplitCp932, LoneLeadByteAtTheEndStandsAlone) {
+  EXPECT_EQ(SplitCp932("A\x82"), (std::vector<std::string_view>{"A", "\x82"}));
+  EXPECT_EQ(SplitCp932("\x82"), (std::vector<std::string_view>{"\x82"}));
+  EXPECT_TRUE(SplitCp932("").empty());
+}
+
+TEST(Cp932ToUtf8, InvalidBytesBecomeReplacementCharacters) {
+  const std::string r(kReplacement);
+  struct Case {
+    const char* name;
+    std::string cp932;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"UnmappedSingleByte", "a\x80z", "a" + r + "z"},
+      {"UnmappedHighBytes", "\xA0\xFD\xFE\xFF", r + r + r + r},
+      {"LoneLeadByteAtEnd", "ab\x82", "ab" + r},
+      {"LeadByteBeforeAsciiKeepsTheAscii", "\x81 A", r + " A"},
+      {"UnassignedPairWithAsciiTrailKeepsTheAscii", "\x85\x40", r + "@"},
+      {"UnassignedPairWithHighTrailIsOneCharacter", "\x85\x9F!", r + "!"},
+      {"LeadBeforeNonTrailHighByte", "\x82\xFF", r + r},
+      {"ValidAroundInvalid", "\x82\xA0\x80\x82\xA2", "あ" + r + "い"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Cp932ToUtf8(c.cp932), c.utf8) << c.name;
+}
+
+TEST(Cp932ToUtf8, EveryByteStringGivesValidUtf8) {
+  // All single bytes and all byte pairs: no crash, no endless loop, always UTF-8.
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_TRUE(IsValidUtf8(Cp932ToUtf8(all)));
+  for (int lead = 0x80; lead < 256; ++lead) {
+    std::string pairs;
+    for (int trail = 0; trail < 256; ++trail) {
+      pairs += static_cast<char>(lead);
+      pairs += static_cast<char>(trail);
+    }
+    ASSERT_TRUE(IsValidUtf8(Cp932ToUtf8(pairs))) << "lead 0x" << std::hex << lead;
+  }
+}
+
+TEST(Utf8ToCp932, RefusesWhatCodePage932CannotHold) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"TruncatedSequence", "ab\xE3\x81"},
+      {"InvalidByte", "\xFF"},
+      {"LoneContinuationByte", "\x80"},
+      {"Emoji", "\xF0\x9F\x98\x80"},
+      {"LatinWithAccent", "caf\xC3\xA9"},
+  };
+  for (const Case& c : cases) EXPECT_FALSE(Utf8ToCp932(c.utf8).has_value()) << c.name;
+}
+
+TEST(Cp932CharToCodePoint, DecodesOneCharacter) {
+  struct Case {
+    std::string character;
+    char32_t code_point;
+  };
+  const Case cases[] = {{"A", U'A'},          {"\x5C", U'\\'},        {"\x82\xA0", U'あ'},
+                        {"\x81\x40", U'\u3000'}, {"\xB1", U'\uFF71'}, {"\x83\x5C", U'ソ'}};
+  for (const Case& c : cases) {
+    const auto decoded = Cp932CharToCodePoint(c.character);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(*decoded, c.code_point);
+  }
+}
+
+TEST(Cp932CharToCodePoint, RefusesWhatIsNotOneCharacter) {
+  for (const std::string& bad : {""s, "\x80"s, "\x82"s, "\x85\x40"s, "AB"s, "\x82\xA0\x82"s})
+    EXPECT_FALSE(Cp932CharToCodePoint(bad).has_value()) << bad.size() << " bytes";
+}
+
+}  // namespace
+}  // namespace glidebox
