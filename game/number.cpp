@@ -67,11 +67,16 @@ float RoundToSingle(Ext v) {
     RaiseError(error::kBadArgument);
     return std::numeric_limits<float>::quiet_NaN();
   }
-  const float f = static_cast<float>(x);  // round to nearest, ties to even
-  if (std::isinf(f) && std::isfinite(x)) {
+  // From half an ulp above the largest single on, rounding to nearest gives an
+  // infinity. The check comes first: converting a finite value beyond the
+  // range of float is undefined behaviour in C++.
+  constexpr long double kOverflowThreshold = 0x1.ffffffp127L;  // 2^128 - 2^103
+  if (std::isfinite(x) && std::fabs(x) >= kOverflowThreshold) {
     RaiseError(error::kOverflow);
+    return std::signbit(x) ? -std::numeric_limits<float>::infinity()
+                           : std::numeric_limits<float>::infinity();
   }
-  return f;
+  return static_cast<float>(x);  // round to nearest, ties to even
 }
 
 std::int32_t RoundToInt32(Ext v) { return RoundToInt<std::int32_t>(v); }
