@@ -1,0 +1,89 @@
+#include "game/texts.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace glidebox {
+namespace {
+
+// Code page 932 to UTF-8, or nothing when the bytes are not valid code page 932.
+std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
+  iconv_t converter = iconv_open("UTF-8", "CP932");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string in(cp932);
+  std::string out(in.size() * 4 + 4, '\0');
+  char* in_ptr = in.data();
+  size_t in_left = in.size();
+  char* out_ptr = out.data();
+  size_t out_left = out.size();
+  const size_t result = iconv(converter, &in_ptr, &in_left, &out_ptr, &out_left);
+  iconv_close(converter);
+  if (result == static_cast<size_t>(-1) || in_left != 0) return std::nullopt;
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+struct TextCase {
+  const char* name;
+  std::string_view cp932;
+  const char* japanese;  // UTF-8
+  size_t bytes;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramTextTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(ProgramTextTest, IsTheJapaneseTextInCodePage932) {
+  const TextCase& c = GetParam();
+  EXPECT_EQ(c.cp932.size(), c.bytes);
+  EXPECT_EQ(Cp932ToUtf8(c.cp932), std::optional<std::string>(c.japanese));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllTexts, ProgramTextTest,
+    ::testing::Values(
+        TextCase{"Title", texts::kTitle, "スタート・・・何かキーを押してね", 32},
+        TextCase{"KeyHelp", texts::kKeyHelp,
+                 "止まる　４　進む　６　上に行く　８　下に行く　２  カーソールでもOK", 66},
+        TextCase{"ScoreLabel", texts::kScoreLabel, "ｽｺｱ", 3},
+        TextCase{"CloseCaption", texts::kCloseCaption, "終了", 4},
+        TextCase{"CloseQuestion", texts::kCloseQuestion, "ゲームを終了しますか？", 22},
+        TextCase{"ReportLine", texts::kReportLine, "\r\n%s [%u行]:エラー[%d]", 22},
+        TextCase{"InterruptLine", texts::kInterruptLine, "%s %s[%u行] %s", 14},
+        TextCase{"Interrupted", texts::kInterrupted, "\r\n中断しました", 14},
+        TextCase{"KeyRequest", texts::kKeyRequest, "\r\n任意のキーを押してください", 28},
+        TextCase{"CopyMenu", texts::kCopyMenu, "コピー(&Y)", 10},
+        TextCase{"CopyText", texts::kCopyText, "テキスト(&T)", 12},
+        TextCase{"CopyTextAndPicture", texts::kCopyTextAndPicture, "テキスト/グラフィック(&M)", 25},
+        TextCase{"NotEnoughMemory", texts::kNotEnoughMemory, "メモリが足りません", 18},
+        TextCase{"SystemFailure", texts::kSystemFailure, "システムに異常があります", 24},
+        TextCase{"CannotOpenClipboard", texts::kCannotOpenClipboard,
+                 "クリップボードをオープンできません", 34},
+        TextCase{"CannotOpenWindow", texts::kCannotOpenWindow, "ウィンドウをオープンできません", 30},
+        TextCase{"CannotCreateBitmap", texts::kCannotCreateBitmap,
+                 "グラフィックビットマップを作成できません", 40},
+        TextCase{"FatalError", texts::kFatalError,
+                 "続行不可能なエラーが発生しました %s [%u行]\r\n", 44}),
+    [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+// The key help's layout decides where each cell is drawn: full-width characters
+// and spaces (two bytes each) up to the "２", two half-width spaces, the
+// full-width "カーソールでも", then the half-width "OK".
+TEST(ProgramTexts, KeyHelpMixesFullAndHalfWidthAsDrawn) {
+  const std::string_view help = texts::kKeyHelp;
+  ASSERT_EQ(help.size(), 66u);
+  EXPECT_EQ(help.substr(46, 2), "\x82\x51");  // "２"
+  EXPECT_EQ(help.substr(48, 2), "  ");
+  EXPECT_EQ(help.substr(50, 2), "\x83\x4a");  // "カ"
+  EXPECT_EQ(help.substr(64), "OK");
+  EXPECT_EQ(help.substr(6, 2), "\x81\x40");   // the full-width space after "止まる"
+}
+
+}  // namespace
+}  // namespace glidebox
