@@ -9,12 +9,25 @@
 //
 // It records what a person would have seen and heard: alert sounds, message
 // boxes, clipboard contents, the answers to log-off queries, and the picture.
+//
+// Delivery details:
+// - Events are delivered only to a window: before the window is first made they
+//   wait; once it is destroyed, those falling due are discarded. Num Lock
+//   changes belong to the keyboard and take effect either way.
+// - A log-off query always arrives through the queue as kQueryEndSession, in
+//   order with the other input; the sent-message handler is never called.
+// - A key is held from the delivery of its key-down until its key-up is taken
+//   from the queue (or dropped with the window).
+// - While a message box waits for a scripted answer that lies ahead, the keys
+//   typed meanwhile go to the box and are lost to the program; other events
+//   wait in the queue for later. Events at the answer's own time come after it.
 
 #include <cstdint>
 #include <deque>
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,7 +55,7 @@ struct KeyPress {
 };
 
 struct RecordedMessageBox {
-  std::int64_t at_ms = 0;
+  std::int64_t at_ms = 0;  // when it was shown
   MessageBoxRequest request;
   std::optional<BoxAnswer> answer;
 };
@@ -67,7 +80,8 @@ class HeadlessWindowSystem : public WindowSystem {
   void ScheduleLogOff(std::int64_t at_ms);
   // The next message box takes the first unused answer; if that answer's time
   // lies ahead, the clock moves on to it (the player took that long). A box
-  // with no answer left gets its default (first) button.
+  // with no answer left gets its default (first) button, and so does a box that
+  // does not offer the answer it takes.
   void ScheduleAnswer(std::int64_t at_ms, BoxAnswer answer);
   void ScheduleResize(std::int64_t at_ms, int client_width, int client_height);
   void ScheduleNumLock(std::int64_t at_ms, bool on);
@@ -78,6 +92,7 @@ class HeadlessWindowSystem : public WindowSystem {
   void FailNextClipboard(ClipboardResult result);
   // Makes CreateMainWindow fail (tests of start-up failures).
   void FailWindowCreation() { fail_window_creation_ = true; }
+  // Scheduled events not yet delivered, or answers not yet used.
   bool HasPendingEvents() const;
 
   // --- what was seen and heard ---
@@ -121,21 +136,38 @@ class HeadlessWindowSystem : public WindowSystem {
   ClipboardResult SetClipboardPicture(const std::uint32_t* pixels, int width, int height) override;
 
  private:
-  struct Scheduled;
+  enum class EventKind : std::uint8_t { kKey, kClose, kLogOff, kResize, kNumLock, kCopyText, kCopyPicture };
+  struct Scheduled {
+    std::int64_t at_ms = 0;
+    EventKind kind = EventKind::kKey;
+    KeyPress press;
+    int width = 0;  // resize
+    int height = 0;
+    bool on = false;  // Num Lock
+  };
+  void Schedule(Scheduled event);
   void DeliverDueEvents();
   void Deliver(const Scheduled& event);
+  void Enqueue(const Message& message);
   void ApplyResize(int client_width, int client_height);
+  // The player spends until `until_ms` in a message box: keys typed meanwhile go
+  // to the box, Num Lock changes take effect, anything else waits for later.
+  void SpendTimeInBox(std::int64_t until_ms);
+  std::optional<std::size_t> FirstWaiting(bool keyboard_only) const;
+  void ReleaseIfKeyUp(const Message& message);
 
   std::int64_t now_ms_ = 0;
-  std::deque<Scheduled*> schedule_;  // owned; in time order
-  std::deque<Message> pending_;      // delivered, not yet taken
+  std::deque<Scheduled> schedule_;  // in time order
+  std::deque<Message> pending_;     // delivered, not yet taken
   std::deque<std::pair<std::int64_t, BoxAnswer>> answers_;
   std::function<void(const Message&)> sent_handler_;
   PictureSource* picture_ = nullptr;
   std::optional<WindowSpec> spec_;
-  std::vector<std::uint32_t> last_picture_;
-  int picture_width_ = 0;
-  int picture_height_ = 0;
+  mutable std::vector<std::uint32_t> last_picture_;
+  mutable int picture_width_ = 0;
+  mutable int picture_height_ = 0;
+  int client_width_ = 0;
+  int client_height_ = 0;
   bool enabled_ = true;
   bool num_lock_ = true;
   bool fail_window_creation_ = false;
@@ -146,6 +178,10 @@ class HeadlessWindowSystem : public WindowSystem {
   std::vector<std::uint32_t> clipboard_picture_;
   std::vector<bool> end_session_answers_;
   ScrollState scroll_;
+  std::map<VirtualKey, int> held_;  // key-downs delivered whose key-up was not taken yet
+  bool text_cursor_visible_ = false;
+  int text_cursor_column_ = 0;
+  int text_cursor_row_ = 0;
 };
 
 }  // namespace glidebox
