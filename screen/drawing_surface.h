@@ -18,21 +18,32 @@ class DrawingSurface {
   int width() const { return width_; }
   int height() const { return height_; }
   const std::uint32_t* data() const { return pixels_.data(); }
-  std::uint32_t* data() { return pixels_.data(); }
+  // Handing out writable pixels counts as a change.
+  std::uint32_t* data() {
+    ++revision_;
+    return pixels_.data();
+  }
 
   bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
   std::uint32_t At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
-  void Set(int x, int y, std::uint32_t rgb) { pixels_[static_cast<std::size_t>(y) * width_ + x] = rgb; }
+  void Set(int x, int y, std::uint32_t rgb) {
+    pixels_[static_cast<std::size_t>(y) * width_ + x] = rgb;
+    ++revision_;
+  }
 
   // Fills the inclusive pixel box [x1, x2] x [y1, y2] (x1 <= x2, y1 <= y2),
   // clipped to the surface; returns the part that was painted.
   PixelRect FillInclusive(long long x1, long long y1, long long x2, long long y2, std::uint32_t rgb);
   void FillAll(std::uint32_t rgb);
 
+  // Counts changes, so a composed picture knows when to compose again.
+  std::uint64_t revision() const { return revision_; }
+
  private:
   int width_;
   int height_;
   std::vector<std::uint32_t> pixels_;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace glidebox

@@ -8,6 +8,7 @@
 // the error is ignored they return without drawing or with a neutral result.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +41,8 @@ class MainForm : public PictureSource {
   bool Exists() const;
   // Destroys the window and posts the quit message.
   void Destroy();
+  // Called once, right before the window is destroyed (a last look at the form).
+  void SetBeforeDestroy(std::function<void()> notice);
 
   // --- drawing (clipped to the surface, on the screen and in the surface) ---
   void SetColours(int foreground, int background);
@@ -91,6 +94,21 @@ class MainForm : public PictureSource {
 
  private:
   class Impl;
+  // Opened once and destroyed since (or lost by the window system).
+  bool WindowGone() const;
+  // Operations that need the window end the program once it is gone.
+  void NeedWindow();
+  // Puts a changed part of the picture on the screen.
+  void Show(const PixelRect& changed);
+  void ShowWhole();
+  void SyncTextCursor();
+  void Enqueue(std::uint8_t code);
+  void CopyText();
+  void CopyPicture();
+  void ReportCopyFailure(ClipboardResult result);
+  PixelRect DrawRotatedText(long long x, long long y, std::string_view cp932, int cell_width, int cell_height,
+                            std::uint32_t rgb, int quarter_turns);
+
   WindowSystem& windows_;
   TextRasteriser& text_;
   FrameHooks& hooks_;

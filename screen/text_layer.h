@@ -30,7 +30,11 @@ class TextLayer {
 
   // The text colour (0xFFRRGGBB) chosen by the window's foreground code.
   std::uint32_t colour() const { return colour_; }
-  void set_colour(std::uint32_t rgb) { colour_ = rgb; }
+  void set_colour(std::uint32_t rgb) {
+    if (rgb == colour_) return;
+    colour_ = rgb;
+    ++revision_;
+  }
 
   // Row r as 80 bytes of code page 932 (blanks where nothing was written).
   std::string_view Row(int row) const;
