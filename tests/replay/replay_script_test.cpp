@@ -1,0 +1,220 @@
+#include "tools/replay/replay_script.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <string>
+#include <vector>
+
+namespace glidebox::replay {
+namespace {
+
+struct BadScript {
+  const char* script;
+  int line;
+  const char* what;
+};
+
+TEST(ReplayScript, BadLinesAreNamedWithWhatIsWrong) {
+  const BadScript cases[] = {
+      {"100 jump\n", 1, "unknown event \"jump\""},
+      {"100 Key a\n", 1, "unknown event \"Key\""},
+      {"# fine\n\n100 key a\n200 key nosuch\n", 4, "unknown key \"nosuch\""},
+      {"100 key \xC3\xA9\n", 1, "unknown key \"\\xC3\\xA9\""},
+      {"100 key\n", 1, "key needs a key name"},
+      {"100 key a b\n", 1, "unexpected \"b\" after key"},
+      {"100 close now\n", 1, "unexpected \"now\" after close"},
+      {"100 ctrl+c x\n", 1, "unexpected \"x\" after ctrl+c"},
+      {"abc key a\n", 1, "bad time \"abc\": a line starts with whole milliseconds"},
+      {"-5 key a\n", 1, "bad time \"-5\": a line starts with whole milliseconds"},
+      {"1.5 key a\n", 1, "bad time \"1.5\": a line starts with whole milliseconds"},
+      {"+5 key a\n", 1, "bad time \"+5\": a line starts with whole milliseconds"},
+      {"99999999999999999999999 key a\n", 1,
+       "time 99999999999999999999999 out of range (0 to 1000000000000)"},
+      {"1000000000001 key a\n", 1, "time 1000000000001 out of range (0 to 1000000000000)"},
+      {"100 key a\n50 key b\n", 2, "time 50 is before the previous event's time 100"},
+      {"100\n", 1, "missing event after the time"},
+      {"100 # only a time\n", 1, "missing event after the time"},
+      {"100 numlock\n", 1, "numlock needs on or off"},
+      {"100 numlock maybe\n", 1, "numlock takes on or off, not \"maybe\""},
+      {"100 answer\n", 1, "answer needs yes, no, ok, cancel, abort, retry or ignore"},
+      {"100 answer maybe\n", 1, "unknown answer \"maybe\" (yes, no, ok, cancel, abort, retry or ignore)"},
+      {"100 resize 320\n", 1, "resize needs a width and a height"},
+      {"100 resize 320 200 1\n", 1, "unexpected \"1\" after resize"},
+      {"100 resize wide 200\n", 1, "width \"wide\" is not a whole number"},
+      {"100 resize 320 -1\n", 1, "height \"-1\" is not a whole number"},
+      {"100 resize 0 200\n", 1, "width 0 out of range (1 to 32767)"},
+      {"100 resize 320 32768\n", 1, "height 32768 out of range (1 to 32767)"},
+      {"100 resize 320 99999999999999999999\n", 1, "height 99999999999999999999 out of range (1 to 32767)"},
+      {"100 copy\n", 1, "copy needs text or picture"},
+      {"100 copy all\n", 1, "copy takes text or picture, not \"all\""},
+      {"100 key a\r\n200 key \x1B[2J\r\n", 2, "unknown key \"\\x1B[2J\""},
+  };
+  for (const BadScript& c : cases) {
+    SCOPED_TRACE(c.script);
+    const Script script = ParseScript(c.script);
+    ASSERT_TRUE(script.problem);
+    EXPECT_EQ(script.problem->line, c.line);
+    EXPECT_EQ(script.problem->what, c.what);
+    EXPECT_TRUE(script.events.empty());
+  }
+}
+
+TEST(ReplayScript, CommentsBlankLinesAndLineEndsAreSkipped) {
+  const Script script = ParseScript(
+      "# a round\n"
+      "\n"
+      "   \t\n"
+      "0 key 8   # up\r\n"
+      "0 key 2\n"
+      "10\tclose");  // no final newline
+  ASSERT_FALSE(script.problem) << script.problem->what;
+  ASSERT_EQ(script.events.size(), 3u);
+  EXPECT_EQ(script.events[0].line, 4);
+  EXPECT_EQ(script.events[0].press.characters, "8");
+  EXPECT_EQ(script.events[1].at_ms, 0);  // equal times are fine
+  EXPECT_EQ(script.events[2].line, 6);
+  EXPECT_EQ(script.events[2].type, EventType::kClose);
+  EXPECT_EQ(script.events[2].at_ms, 10);
+  EXPECT_FALSE(ParseScript("").problem);
+}
+
+struct KeyCase {
+  const char* name;
+  VirtualKey key;
+  const char* characters;
+  int keypad = -1;
+};
+
+TEST(ReplayScript, KeyNamesGiveTheirKeysAndCharacters) {
+  const KeyCase cases[] = {
+      {"a", VirtualKey::kA, "a"},
+      {"z", VirtualKey::kZ, "z"},
+      {"Q", VirtualKey::kQ, "Q"},
+      {"0", VirtualKey::kDigit0, "0"},
+      {"8", VirtualKey::kDigit8, "8"},
+      {"+", VirtualKey::kOther, "+"},
+      {"~", VirtualKey::kOther, "~"},
+      {"hash", VirtualKey::kOther, "#"},
+      {"up", VirtualKey::kUp, ""},
+      {"down", VirtualKey::kDown, ""},
+      {"left", VirtualKey::kLeft, ""},
+      {"right", VirtualKey::kRight, ""},
+      {"home", VirtualKey::kHome, ""},
+      {"end", VirtualKey::kEnd, ""},
+      {"pgup", VirtualKey::kPageUp, ""},
+      {"pgdn", VirtualKey::kPageDown, ""},
+      {"insert", VirtualKey::kInsert, ""},
+      {"delete", VirtualKey::kDelete, ""},
+      {"clear", VirtualKey::kClear, ""},
+      {"enter", VirtualKey::kEnter, "\r"},
+      {"esc", VirtualKey::kEscape, "\x1B"},
+      {"tab", VirtualKey::kTab, "\t"},
+      {"backspace", VirtualKey::kBackspace, "\b"},
+      {"space", VirtualKey::kSpace, " "},
+      {"f1", VirtualKey::kF1, ""},
+      {"f10", VirtualKey::kF10, ""},
+      {"f12", VirtualKey::kF12, ""},
+      {"shift", VirtualKey::kShift, ""},
+      {"kp0", VirtualKey::kNone, "", 0},
+      {"kp9", VirtualKey::kNone, "", 9},
+      {"kpdot", VirtualKey::kNone, "", 10},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Script script = ParseScript(std::string("5 key ") + c.name + "\n");
+    ASSERT_FALSE(script.problem) << script.problem->what;
+    ASSERT_EQ(script.events.size(), 1u);
+    const KeyPress& press = script.events[0].press;
+    EXPECT_EQ(script.events[0].type, EventType::kKey);
+    EXPECT_EQ(press.keypad, c.keypad);
+    if (c.keypad < 0) {
+      EXPECT_EQ(press.key, c.key);
+      EXPECT_EQ(press.characters, c.characters);
+    }
+    EXPECT_FALSE(press.ctrl);
+    EXPECT_FALSE(press.shift);
+  }
+  EXPECT_TRUE(ParseScript("5 key f13\n").problem);
+  EXPECT_TRUE(ParseScript("5 key kp10\n").problem);
+}
+
+TEST(ReplayScript, OtherEventsCarryTheirArguments) {
+  const Script script = ParseScript(
+      "1 ctrl+c\n2 ctrl+break\n3 numlock off\n4 numlock on\n5 close\n6 logoff\n7 answer no\n"
+      "8 answer ignore\n9 resize 320 200\n10 copy text\n11 copy picture\n");
+  ASSERT_FALSE(script.problem) << script.problem->what;
+  ASSERT_EQ(script.events.size(), 11u);
+  const auto& e = script.events;
+  EXPECT_EQ(e[0].press.key, VirtualKey::kC);
+  EXPECT_EQ(e[0].press.characters, "\x03");
+  EXPECT_TRUE(e[0].press.ctrl);
+  EXPECT_EQ(e[1].press.key, VirtualKey::kCancel);
+  EXPECT_EQ(e[1].press.characters, "\x03");
+  EXPECT_TRUE(e[1].press.ctrl);
+  EXPECT_EQ(e[2].type, EventType::kNumLock);
+  EXPECT_FALSE(e[2].num_lock);
+  EXPECT_TRUE(e[3].num_lock);
+  EXPECT_EQ(e[4].type, EventType::kClose);
+  EXPECT_EQ(e[5].type, EventType::kLogOff);
+  EXPECT_EQ(e[6].type, EventType::kAnswer);
+  EXPECT_EQ(e[6].answer, BoxAnswer::kNo);
+  EXPECT_EQ(e[7].answer, BoxAnswer::kIgnore);
+  EXPECT_EQ(e[8].type, EventType::kResize);
+  EXPECT_EQ(e[8].width, 320);
+  EXPECT_EQ(e[8].height, 200);
+  EXPECT_EQ(e[9].type, EventType::kCopyText);
+  EXPECT_EQ(e[10].type, EventType::kCopyPicture);
+}
+
+// The script drives the headless window system as written.
+TEST(ReplayScript, ScheduledScriptReachesTheWindowSystem) {
+  class Picture : public PictureSource {
+   public:
+    int Width() const override { return 640; }
+    int Height() const override { return 384; }
+    const std::uint32_t* Pixels() override { return pixels_.data(); }
+    std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(640 * 384);
+  } picture;
+  HeadlessWindowSystem windows;
+  WindowSpec spec;
+  spec.client_width = 640;
+  spec.client_height = 384;
+  ASSERT_TRUE(windows.CreateMainWindow(spec, picture));
+  const Script script = ParseScript(
+      "10 numlock off\n10 key kp8\n20 ctrl+c\n30 resize 320 200\n40 close\n40 answer no\n50 logoff\n60 copy text\n");
+  ASSERT_FALSE(script.problem);
+  ScheduleScript(script, windows);
+
+  std::vector<MessageKind> kinds;
+  std::vector<VirtualKey> downs;
+  std::string typed;
+  for (;;) {
+    try {
+      windows.WaitMessage();
+    } catch (const HeadlessIdle&) {
+      break;
+    }
+    while (auto m = windows.TakeMessage(false)) {
+      kinds.push_back(m->kind);
+      if (m->kind == MessageKind::kKeyDown) downs.push_back(m->key);
+      if (m->kind == MessageKind::kChar) typed += static_cast<char>(m->character);
+    }
+  }
+  EXPECT_EQ(downs, (std::vector<VirtualKey>{VirtualKey::kUp, VirtualKey::kControl, VirtualKey::kC}));
+  EXPECT_EQ(typed, "\x03");
+  EXPECT_TRUE(windows.scroll().horizontal_shown);
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), MessageKind::kClose), 1);
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), MessageKind::kQueryEndSession), 1);
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), MessageKind::kCopyText), 1);
+  EXPECT_EQ(windows.now_ms(), 60);
+  // The answer waits for a box.
+  EXPECT_TRUE(windows.HasPendingEvents());
+  MessageBoxRequest box;
+  box.buttons = ButtonSet::kYesNo;
+  EXPECT_EQ(windows.ShowMessageBox(box), BoxAnswer::kNo);
+}
+
+}  // namespace
+}  // namespace glidebox::replay

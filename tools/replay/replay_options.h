@@ -1,0 +1,32 @@
+#pragma once
+// The command line of glidebox-replay.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glidebox::replay {
+
+struct ReplayOptions {
+  std::optional<std::string> script_file;  // standard input when absent
+  std::optional<std::string> png_file;
+  std::optional<std::int64_t> max_steps;
+  bool help = false;
+};
+
+struct ParsedOptions {
+  ReplayOptions options;
+  std::optional<std::string> error;  // what is wrong with the command line
+};
+
+// `arguments` without the program name. Options take their value as the next
+// argument or after "=": --script FILE, --png FILE, --max-steps N; --help.
+ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
+
+inline constexpr const char* kUsage =
+    "usage: glidebox-replay [--script FILE] [--png FILE] [--max-steps N]\n"
+    "Runs glidebox without a display on the timed input of a script (standard\n"
+    "input without --script) and prints what happened as JSON.\n";
+
+}  // namespace glidebox::replay
