@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -214,13 +215,22 @@ TEST_F(FreeTypeTextRasteriserTest, GlyphsAreStretchedToTheirCells) {
   EXPECT_LE(narrow.y + narrow.height, 32);
 }
 
-TEST_F(FreeTypeTextRasteriserTest, DescendersStayInsideTheCell) {
-  Buffer buffer(8 * 4, 16, kGreen);
-  const PixelRect rect = Draw(buffer, 0, 0, "gjpy", 8, 16, kYellow);
-  ASSERT_FALSE(rect.Empty());
-  EXPECT_LE(rect.y + rect.height, 16);
-  // The descenders reach the lowest quarter of the cell.
-  EXPECT_GT(rect.y + rect.height, 12);
+TEST_F(FreeTypeTextRasteriserTest, DescendersReachBelowTheBaselineAndStayInsideTheCell) {
+  // Tall cells, so that the descent is many pixels: the baseline lies well above
+  // the cell's bottom, and descenders end above it instead of being cut off.
+  auto bottom = [&](const char* text) {
+    Buffer buffer(32, 128, kGreen);
+    const PixelRect rect = Draw(buffer, 0, 0, text, 32, 128, kYellow);
+    EXPECT_FALSE(rect.Empty()) << text;
+    return rect.y + rect.height;
+  };
+  const int baseline_bottom = bottom("x");
+  EXPECT_LE(baseline_bottom, 128 - 8) << "the baseline sits the descent above the bottom";
+  for (const char* descender : {"g", "j", "p", "y"}) {
+    const int descender_bottom = bottom(descender);
+    EXPECT_LT(descender_bottom, 128) << descender << " ends inside the cell";
+    EXPECT_GE(descender_bottom - baseline_bottom, 6) << descender << " reaches below the baseline";
+  }
 }
 
 TEST_F(FreeTypeTextRasteriserTest, EmptyTextAndEmptyCellsChangeNothing) {
@@ -242,6 +252,15 @@ TEST_F(FreeTypeTextRasteriserTest, EmptyTextAndEmptyCellsChangeNothing) {
     EXPECT_TRUE(rect.Empty()) << c.name;
     EXPECT_EQ(after.pixels, before.pixels) << c.name;
   }
+}
+
+// Where pixel `pixel` of a buffer with the text at `position` lies in the
+// reference canvas (text at `margin`), or nothing when outside it. Compares
+// before subtracting, so that extreme positions cannot overflow.
+std::optional<int> ReferenceCoordinate(int pixel, long long position, int margin, int size) {
+  const long long shifted = pixel + margin;  // the reference coordinate plus `position`
+  if (position > shifted || position <= shifted - size) return std::nullopt;
+  return static_cast<int>(shifted - position);
 }
 
 TEST_F(FreeTypeTextRasteriserTest, ClipsAtEveryEdgeAndFarAway) {
@@ -266,9 +285,9 @@ TEST_F(FreeTypeTextRasteriserTest, ClipsAtEveryEdgeAndFarAway) {
     Draw(small, c.x, c.y, text, kCw, kCh, kYellow);
     for (int y = 0; y < small.height; ++y) {
       for (int x = 0; x < small.width; ++x) {
-        const long long rx = x - c.x + kMargin, ry = y - c.y + kMargin;
-        const bool inside = rx >= 0 && rx < reference.width && ry >= 0 && ry < reference.height;
-        const std::uint32_t expected = inside ? reference.at(static_cast<int>(rx), static_cast<int>(ry)) : kGreen;
+        const auto rx = ReferenceCoordinate(x, c.x, kMargin, reference.width);
+        const auto ry = ReferenceCoordinate(y, c.y, kMargin, reference.height);
+        const std::uint32_t expected = rx && ry ? reference.at(*rx, *ry) : kGreen;
         ASSERT_EQ(small.at(x, y), expected) << "text at " << c.x << "," << c.y << ", pixel " << x << "," << y;
       }
     }
