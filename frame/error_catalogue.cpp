@@ -1,0 +1,101 @@
+#include "frame/error_catalogue.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "screen/text/cp932.h"
+
+namespace glidebox {
+
+namespace {
+
+void Skip(std::string_view origin, int line, std::string_view why) {
+  std::fprintf(stderr, "glidebox: %.*s:%d: %.*s; line skipped\n", static_cast<int>(origin.size()),
+               origin.data(), line, static_cast<int>(why.size()), why.data());
+}
+
+std::filesystem::path RunningExecutable() {
+  std::error_code error;
+  auto resolved = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : resolved;
+}
+
+}  // namespace
+
+ErrorCatalogue ErrorCatalogue::Load(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "glidebox: no error catalogue at %s; error reports show the number only\n", file.c_str());
+    return {};
+  }
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  if (in.bad()) {
+    std::fprintf(stderr, "glidebox: the error catalogue %s cannot be read; error reports show the number only\n",
+                 file.c_str());
+    return {};
+  }
+  return Parse(contents.str(), file.string());
+}
+
+ErrorCatalogue ErrorCatalogue::Parse(std::string_view utf8, std::string_view origin) {
+  ErrorCatalogue catalogue;
+  int line_number = 0;
+  while (!utf8.empty()) {
+    const std::size_t end = utf8.find('\n');
+    std::string_view line = utf8.substr(0, end);
+    utf8.remove_prefix(end == std::string_view::npos ? utf8.size() : end + 1);
+    ++line_number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') continue;
+
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) {
+      Skip(origin, line_number, "no tab between the number and the text");
+      continue;
+    }
+    const std::string_view digits = line.substr(0, tab);
+    const std::string_view text = line.substr(tab + 1);
+    int number = 0;
+    const auto [rest, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || rest != digits.data() + digits.size() || digits.empty() || digits.front() == '-' ||
+        number == 0 || number > 65535) {
+      Skip(origin, line_number, "the error number is not a whole number from 1 to 65535");
+      continue;
+    }
+    if (text.empty()) {
+      Skip(origin, line_number, "the text is empty");
+      continue;
+    }
+    std::optional<std::string> cp932 = Utf8ToCp932(text);
+    if (!cp932) {
+      Skip(origin, line_number, "the text is not UTF-8 that code page 932 can show");
+      continue;
+    }
+    if (!catalogue.texts_.emplace(number, std::move(*cp932)).second) {
+      Skip(origin, line_number, "the error number has a text already");
+    }
+  }
+  return catalogue;
+}
+
+std::filesystem::path ErrorCatalogue::DefaultFolder(const std::string& executable_path) {
+  std::filesystem::path program(executable_path);
+  if (!program.has_parent_path()) program = RunningExecutable();
+  std::error_code error;
+  if (const auto resolved = std::filesystem::weakly_canonical(program, error); !error) program = resolved;
+  return (program.parent_path() / ".." / "share" / "glidebox").lexically_normal();
+}
+
+std::optional<std::string_view> ErrorCatalogue::Text(int number) const {
+  const auto found = texts_.find(number);
+  if (found == texts_.end()) return std::nullopt;
+  return found->second;
+}
+
+}  // namespace glidebox
