@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -45,34 +46,39 @@ TEST_F(FillBoxTest, CoversBothCornersInEitherOrderClippedToTheSurface) {
   struct Case {
     const char* what;
     float x1, y1, x2, y2;
-    std::set<Pixel> covered;
+    std::optional<PixelRect> covered;  // nothing when no pixel is painted
   };
   const Case cases[] = {
-      {"corridor: column 640 is clipped", 0, 75, 640, 350, Rect(0, 75, 639, 350)},
-      {"same corners swapped", 640, 350, 0, 75, Rect(0, 75, 639, 350)},
-      {"mixed order", 0, 350, 640, 75, Rect(0, 75, 639, 350)},
-      {"one pixel", 5, 7, 5, 7, Rect(5, 7, 5, 7)},
-      {"partly above and left", -10, -3, 3, 2, Rect(0, 0, 3, 2)},
-      {"partly below", 0, 380, 10, 411, Rect(0, 380, 10, 383)},
-      {"wholly right: pillars beyond the edge", 700, 75, 1320, 350, {}},
-      {"wholly below", 0, 384, 10, 400, {}},
-      {"corner 10.5 maps to 10, 11.5 to 12", 10.5f, 0, 11.5f, 0, Rect(10, 0, 12, 0)},
-      {"2.5 maps to 2, -0.5 to 0", -0.5f, 2.5f, 0.5f, 2.5f, Rect(0, 2, 0, 2)},
+      {"corridor: column 640 is clipped", 0, 75, 640, 350, PixelRect{0, 75, 640, 276}},
+      {"same corners swapped", 640, 350, 0, 75, PixelRect{0, 75, 640, 276}},
+      {"mixed order", 0, 350, 640, 75, PixelRect{0, 75, 640, 276}},
+      {"one pixel", 5, 7, 5, 7, PixelRect{5, 7, 1, 1}},
+      {"partly above and left", -10, -3, 3, 2, PixelRect{0, 0, 4, 3}},
+      {"partly below", 0, 380, 10, 411, PixelRect{0, 380, 11, 4}},
+      {"wholly right: pillars beyond the edge", 700, 75, 1320, 350, std::nullopt},
+      {"wholly below", 0, 384, 10, 400, std::nullopt},
+      {"corner 10.5 maps to 10, 11.5 to 12", 10.5f, 0, 11.5f, 0, PixelRect{10, 0, 3, 1}},
+      {"2.5 maps to 2, -0.5 to 0", -0.5f, 2.5f, 0.5f, 2.5f, PixelRect{0, 2, 1, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fill(colour::kGreen);
     windows.invalidated.clear();
     form.FillBox(c.x1, c.y1, c.x2, c.y2, colour::kMaroon, colour::kMaroon);
-    EXPECT_EQ(PaintedPixels(form.surface(), Rgb(colour::kGreen)), c.covered);
-    for (const Pixel& p : c.covered) ASSERT_EQ(At(p.first, p.second), Rgb(colour::kMaroon));
-    if (c.covered.empty()) {
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const bool inside = c.covered && x >= c.covered->x && x < c.covered->x + c.covered->width &&
+                            y >= c.covered->y && y < c.covered->y + c.covered->height;
+        if (At(x, y) != Rgb(inside ? colour::kMaroon : colour::kGreen)) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    if (!c.covered) {
       EXPECT_TRUE(windows.invalidated.empty());
     } else {
       ASSERT_EQ(windows.invalidated.size(), 1u);
-      const Pixel first = *c.covered.begin(), last = *c.covered.rbegin();
-      const PixelRect expected{first.first, first.second, last.first - first.first + 1, last.second - first.second + 1};
-      EXPECT_TRUE(SameRect(windows.invalidated[0], expected));
+      EXPECT_TRUE(SameRect(windows.invalidated[0], *c.covered));
     }
   }
   EXPECT_TRUE(errors.raised().empty());
