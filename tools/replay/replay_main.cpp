@@ -1,0 +1,86 @@
+// glidebox-replay: runs glidebox without a display on a script of timed input
+// and prints what happened as one JSON object.
+//
+// Exit codes: 0 when the program ran (whatever its own exit code), 2 for a bad
+// command line or script (nothing runs), 1 when the PNG cannot be written or
+// the run itself fails.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/replay/replay_options.h"
+#include "tools/replay/replay_report.h"
+#include "tools/replay/replay_run.h"
+#include "tools/replay/replay_script.h"
+
+namespace {
+
+constexpr const char* kTool = "glidebox-replay";
+
+// The whole of a file, or of standard input for an empty name; false with a
+// message on failure.
+bool ReadAll(const std::string& file, std::string& text) {
+  std::FILE* in = file.empty() ? stdin : std::fopen(file.c_str(), "rb");
+  const char* shown = file.empty() ? "standard input" : file.c_str();
+  if (in == nullptr) {
+    std::fprintf(stderr, "%s: cannot read script %s: %s\n", kTool, shown, std::strerror(errno));
+    return false;
+  }
+  char buffer[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
+  const bool failed = std::ferror(in) != 0;
+  const int error = errno;
+  if (in != stdin) std::fclose(in);
+  if (failed) {
+    std::fprintf(stderr, "%s: cannot read script %s: %s\n", kTool, shown, std::strerror(error));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace glidebox::replay;
+  const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (parsed.error) {
+    std::fprintf(stderr, "%s: %s\n%s", kTool, parsed.error->c_str(), kUsage);
+    return 2;
+  }
+  const ReplayOptions& options = parsed.options;
+  if (options.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+
+  std::string text;
+  if (!ReadAll(options.script_file.value_or(""), text)) return 2;
+  const Script script = ParseScript(text);
+  if (script.problem) {
+    std::fprintf(stderr, "%s: script line %d: %s\n", kTool, script.problem->line, script.problem->what.c_str());
+    return 2;
+  }
+
+  ReplayWindowSystem windows;
+  ReplayResult result;
+  try {
+    result = RunReplay(script, options.max_steps, windows);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: the run failed: %s\n", kTool, e.what());
+    return 1;
+  }
+  std::cout << ReportJson(result) << std::flush;
+  if (!std::cout) {
+    std::fprintf(stderr, "%s: cannot write the report to standard output\n", kTool);
+    return 1;
+  }
+
+  if (options.png_file && !windows.WritePng(*options.png_file)) return 1;
+  return 0;
+}

@@ -1,0 +1,144 @@
+#include "tools/replay/replay_run.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "game/game_observer.h"
+#include "game/run_glidebox.h"
+#include "screen/main_form.h"
+#include "screen/text/freetype_text_rasteriser.h"
+
+namespace glidebox::replay {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Thrown by the observer to stop the run after the requested number of steps.
+struct StepLimitReached {};
+
+std::vector<std::string> TextLayerRows(const MainForm& form) {
+  std::vector<std::string> rows;
+  for (int row = 0; row < TextLayer::kRows; ++row) rows.emplace_back(form.text_layer().Row(row));
+  return NonBlankRows(rows);
+}
+
+class ReplayObserver : public GameObserver {
+ public:
+  ReplayObserver(ReplayResult& result, std::optional<std::int64_t> max_steps, const HeadlessWindowSystem& windows)
+      : result_(result), max_steps_(max_steps), windows_(windows) {}
+
+  void OnWindowOpened(MainForm& form) override { form_ = &form; }
+  void OnWindowClosing(const MainForm& form) override {
+    result_.text_layer = TextLayerRows(form);
+    form_ = nullptr;
+  }
+  void OnPlayStep(const GameState& /*state*/) override {
+    ++result_.steps;
+    if (max_steps_ && result_.steps >= *max_steps_) {
+      TakeLastLook();
+      throw StepLimitReached{};
+    }
+  }
+  void OnGameOver(const GameState& state) override { result_.rounds.push_back(state.Score.value()); }
+
+  // The text layer as it is now, while the window is still there.
+  void TakeLastLook() {
+    if (form_ != nullptr && windows_.MainWindowExists()) result_.text_layer = TextLayerRows(*form_);
+  }
+
+ private:
+  ReplayResult& result_;
+  std::optional<std::int64_t> max_steps_;
+  const HeadlessWindowSystem& windows_;
+  MainForm* form_ = nullptr;
+};
+
+// A folder for the error record that lives as long as the run.
+class TemporaryStateFolder {
+ public:
+  TemporaryStateFolder() {
+    std::string pattern = (fs::temp_directory_path() / "glidebox-replay-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) {
+      path_ = pattern;
+    } else {
+      std::perror("glidebox-replay: cannot make a temporary state folder");
+    }
+  }
+  ~TemporaryStateFolder() {
+    if (path_) {
+      std::error_code ignored;
+      fs::remove_all(*path_, ignored);
+    }
+  }
+  TemporaryStateFolder(const TemporaryStateFolder&) = delete;
+  TemporaryStateFolder& operator=(const TemporaryStateFolder&) = delete;
+  const std::optional<fs::path>& path() const { return path_; }
+
+ private:
+  std::optional<fs::path> path_;
+};
+
+StateSnapshot Snapshot(const GameState& s) {
+  StateSnapshot out;
+  out.BallX = s.BallX.value();
+  out.BallY = s.BallY.value();
+  out.Score = s.Score.value();
+  out.VerticalMode = s.VerticalMode.value();
+  out.HorizontalMode = s.HorizontalMode.value();
+  out.PauseLevel = s.PauseLevel.value();
+  for (int i = 1; i <= 7; ++i) {
+    out.PillarX[i - 1] = s.PillarX.elements()[i].value();
+    out.GapTop[i - 1] = s.GapTop.elements()[i].value();
+  }
+  return out;
+}
+
+}  // namespace
+
+void ReplayWindowSystem::WaitMessage() {
+  try {
+    HeadlessWindowSystem::WaitMessage();
+  } catch (const HeadlessIdle&) {
+    if (on_idle) on_idle();
+    throw;
+  }
+}
+
+ReplayResult RunReplay(const Script& script, std::optional<std::int64_t> max_steps, ReplayWindowSystem& windows) {
+  ReplayResult result;
+  ScheduleScript(script, windows);
+
+  ProgramOptions options;
+  std::optional<TemporaryStateFolder> state_folder;
+  const char* state_home = std::getenv("XDG_STATE_HOME");
+  if (state_home == nullptr || *state_home == '\0') {
+    state_folder.emplace();
+    options.state_dir = state_folder->path();
+  }
+
+  FreeTypeTextRasteriser text;
+  GameState state;
+  ReplayObserver observer(result, max_steps, windows);
+  windows.on_idle = [&observer] { observer.TakeLastLook(); };
+  try {
+    result.exit_code = RunGlidebox(windows, text, options, state, &observer);
+    result.ended = Ending::kExit;
+  } catch (const HeadlessIdle&) {
+    result.ended = Ending::kWaiting;
+  } catch (const StepLimitReached&) {
+    result.ended = Ending::kMaxSteps;
+  }
+  windows.on_idle = nullptr;
+
+  result.virtual_ms = windows.now_ms();
+  result.state = Snapshot(state);
+  result.message_boxes = windows.message_boxes();
+  result.beeps = windows.beeps();
+  return result;
+}
+
+}  // namespace glidebox::replay
