@@ -1,0 +1,80 @@
+#pragma once
+// The desktop window of the Qt backend: a view of the retained picture, two
+// scroll bars in whole base cells, the keyboard, the close button and the copy
+// commands of its context menu.
+//
+// None of its handlers calls into the program: keys, close requests and menu
+// commands become Messages handed to `post`. Painting reads the picture source
+// (inside message processing only, where the program waits on the backend).
+
+#include <QRegion>
+#include <QWidget>
+#include <functional>
+#include <set>
+
+#include "screen/window_system/message.h"
+#include "screen/window_system/qt/scroll_layout.h"
+#include "screen/window_system/window_system.h"
+
+class QScrollBar;
+
+namespace glidebox {
+
+class QtPictureView;
+
+class QtMainWindow : public QWidget {
+ public:
+  using Post = std::function<void(const Message&)>;
+  // Called inside a Qt handler that caught an exception from the program's
+  // picture source; the backend rethrows it once Qt has returned.
+  using Capture = std::function<void()>;
+
+  QtMainWindow(const WindowSpec& spec, PictureSource& picture, Post post, Capture capture);
+  ~QtMainWindow() override;
+
+  // Puts the changed part of the picture (picture pixels) on the screen now.
+  void ShowPicture(const QRegion& changed);
+  void SetTextCursor(bool visible, int column, int row);
+  bool IsKeyHeld(VirtualKey key) const;
+  // Closes the window for good (the close button only asks).
+  void CloseForGood();
+
+  // What the window shows, for tests: the scroll bars and positions, in cells.
+  const ScrollLayout& scroll_layout() const { return layout_; }
+  int horizontal_position() const;
+  int vertical_position() const;
+  QScrollBar* horizontal_bar() const { return horizontal_bar_; }
+  QScrollBar* vertical_bar() const { return vertical_bar_; }
+  QWidget* view() const;
+  // Window pixels (logical) per picture pixel: 1 on a normal display; on a
+  // high-density one each picture pixel takes a whole number of device pixels.
+  double scale() const { return scale_; }
+  // The client size that shows the whole picture: the first and largest size.
+  QSize FullClientSize() const;
+
+ protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  void LayOut();
+  void ScrollTo();
+  void PostKey(MessageKind kind, VirtualKey key);
+
+  WindowSpec spec_;
+  Post post_;
+  double scale_ = 1.0;
+  QtPictureView* view_ = nullptr;
+  QScrollBar* horizontal_bar_ = nullptr;
+  QScrollBar* vertical_bar_ = nullptr;
+  ScrollLayout layout_;
+  std::set<VirtualKey> held_;
+  bool closing_for_good_ = false;
+};
+
+}  // namespace glidebox

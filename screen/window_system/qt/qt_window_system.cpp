@@ -1,0 +1,254 @@
+#include "screen/window_system/qt/qt_window_system.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QScreen>
+#ifndef QT_NO_SESSIONMANAGER
+#include <QSessionManager>
+#endif
+#include <chrono>
+#include <cstring>
+#include <new>
+#include <thread>
+#include <utility>
+
+#include "screen/window_system/qt/qt_main_window.h"
+#include "screen/window_system/qt/qt_message_box.h"
+
+namespace glidebox {
+namespace {
+// Beyond this many separate rectangles a changed region is shown as one box:
+// a few spare pixels cost less than a long list of small copies.
+constexpr int kMostChangedRects = 32;
+}  // namespace
+
+QtWindowSystem::QtWindowSystem() : session_receiver_(std::make_unique<QObject>()) {
+  clock_.start();
+  // Closing the last window (a message box after the main window is gone)
+  // must not end the modal loops of the boxes still to come.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+#ifndef QT_NO_SESSIONMANAGER
+  if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    QObject::connect(application, &QGuiApplication::commitDataRequest, session_receiver_.get(),
+                     [this](QSessionManager& manager) {
+                       // Without leave to interact there is nobody to ask: the log-off goes ahead.
+                       if (!manager.allowsInteraction()) return;
+                       const bool agree = QueryEndSession();
+                       manager.release();
+                       if (!agree) manager.cancel();
+                     });
+  }
+#endif
+}
+
+QtWindowSystem::~QtWindowSystem() { DestroyMainWindow(); }
+
+QtMainWindow* QtWindowSystem::main_window() const { return window_.get(); }
+
+// --- the main window ---
+
+bool QtWindowSystem::CreateMainWindow(const WindowSpec& spec, PictureSource& picture) {
+  if (window_ || spec.client_width <= 0 || spec.client_height <= 0) return false;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return false;
+  try {
+    window_ = std::make_unique<QtMainWindow>(
+        spec, picture, [this](const Message& message) { waiting_.push_back(message); },
+        [this] { CaptureCurrentException(); });
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  // The top-left corner of the screen, where the platform lets a window choose.
+  window_->move(screen->availableGeometry().topLeft());
+  switch (spec.show) {
+    case ShowState::kMinimised: window_->showMinimized(); break;
+    case ShowState::kMaximised: window_->showMaximized(); break;
+    case ShowState::kNormal: window_->show(); break;
+  }
+  changed_ = QRegion(0, 0, picture.Width(), picture.Height());
+  return true;
+}
+
+void QtWindowSystem::DestroyMainWindow() {
+  if (!window_) return;
+  window_->CloseForGood();
+  window_.reset();
+  changed_ = QRegion();
+  // Messages for the window go with it; the quit message is the thread's own.
+  std::deque<Message> kept;
+  for (const Message& message : waiting_) {
+    if (message.kind == MessageKind::kQuit) kept.push_back(message);
+  }
+  waiting_ = std::move(kept);
+}
+
+bool QtWindowSystem::MainWindowExists() const { return window_ != nullptr; }
+
+void QtWindowSystem::Invalidate(const PixelRect& changed) {
+  if (!window_ || changed.Empty()) return;
+  changed_ += QRect(changed.x, changed.y, changed.width, changed.height);
+  if (changed_.rectCount() > kMostChangedRects) changed_ = QRegion(changed_.boundingRect());
+}
+
+void QtWindowSystem::ShowChanges() {
+  if (!window_ || changed_.isEmpty()) return;
+  const QRegion changed = std::exchange(changed_, QRegion());
+  window_->ShowPicture(changed);
+  RethrowCaught();  // the picture source may have failed while painting
+}
+
+bool QtWindowSystem::IsMainWindowEnabled() const { return window_ && window_->isEnabled(); }
+
+void QtWindowSystem::SetMainWindowEnabled(bool enabled) {
+  if (window_) window_->setEnabled(enabled);
+}
+
+void QtWindowSystem::FocusMainWindow() {
+  if (!window_) return;
+  window_->raise();
+  window_->activateWindow();
+  window_->setFocus(Qt::OtherFocusReason);
+}
+
+void QtWindowSystem::SetTextCursor(bool visible, int column, int row) {
+  if (window_) window_->SetTextCursor(visible, column, row);
+}
+
+// --- the message queue ---
+
+void QtWindowSystem::CaptureCurrentException() {
+  // The first one counts: later ones arise while the program is already ending.
+  if (!caught_) caught_ = std::current_exception();
+}
+
+void QtWindowSystem::RethrowCaught() {
+  if (caught_) std::rethrow_exception(std::exchange(caught_, nullptr));
+}
+
+void QtWindowSystem::ProcessEvents(bool wait) {
+  ShowChanges();
+  QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+  RethrowCaught();
+  ShowChanges();
+}
+
+std::optional<std::size_t> QtWindowSystem::FirstWaiting(bool keyboard_only) const {
+  for (std::size_t i = 0; i < waiting_.size(); ++i) {
+    if (!keyboard_only || waiting_[i].IsKeyboard()) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<Message> QtWindowSystem::PeekMessage(bool keyboard_only) {
+  ProcessEvents(false);
+  const std::optional<std::size_t> first = FirstWaiting(keyboard_only);
+  if (!first) return std::nullopt;
+  return waiting_[*first];
+}
+
+std::optional<Message> QtWindowSystem::TakeMessage(bool keyboard_only) {
+  std::optional<std::size_t> first = FirstWaiting(keyboard_only);
+  if (!first) {
+    ProcessEvents(false);
+    first = FirstWaiting(keyboard_only);
+  }
+  if (!first) return std::nullopt;
+  const Message message = waiting_[*first];
+  waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(*first));
+  return message;
+}
+
+void QtWindowSystem::WaitMessage() {
+  ProcessEvents(false);
+  // Blocks inside Qt's event loop until something arrives: no processor time.
+  while (waiting_.empty()) ProcessEvents(true);
+}
+
+void QtWindowSystem::PostQuit() { waiting_.push_back(Message{MessageKind::kQuit}); }
+
+bool QtWindowSystem::IsKeyHeld(VirtualKey key) const { return window_ && window_->IsKeyHeld(key); }
+
+void QtWindowSystem::SetSentMessageHandler(std::function<void(const Message&)> handler) {
+  sent_handler_ = std::move(handler);
+}
+
+void QtWindowSystem::AnswerEndSession(bool agree) { end_session_agreed_ = agree; }
+
+bool QtWindowSystem::QueryEndSession() {
+  if (!sent_handler_) return true;
+  end_session_agreed_ = true;  // a handler that does not answer lets the log-off go ahead
+  try {
+    sent_handler_(Message{MessageKind::kQueryEndSession});
+  } catch (...) {
+    // The program is ending; it goes on ending once Qt has returned to it.
+    CaptureCurrentException();
+  }
+  return end_session_agreed_;
+}
+
+// --- time and sound ---
+
+void QtWindowSystem::Sleep(int milliseconds) {
+  // No event is handled during a pause, but what was drawn is on the screen.
+  ShowChanges();
+  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void QtWindowSystem::Beep() { QApplication::beep(); }
+
+std::int64_t QtWindowSystem::NowMilliseconds() const { return clock_.elapsed(); }
+
+// --- modal message box ---
+
+std::optional<BoxAnswer> QtWindowSystem::ShowMessageBox(const MessageBoxRequest& request) {
+  ShowChanges();
+  QWidget* owner = request.owned_by_main_window ? window_.get() : nullptr;
+  // On the heap and watched: the box must not outlive an owner that goes away.
+  QPointer<QMessageBox> box =
+      new QMessageBox(QtIconFor(request.icon), BoxTextFromCp932(request.caption), BoxTextFromCp932(request.text),
+                      QtButtonsFor(request.buttons), owner);
+  box->setTextFormat(Qt::PlainText);  // the text is shown as it is, never as markup
+  box->setDefaultButton(QtDefaultButtonFor(request.buttons));
+  box->exec();  // the modal loop: the main window repaints, keys go to the box
+  std::optional<BoxAnswer> answer;
+  if (box) {
+    if (QAbstractButton* clicked = box->clickedButton()) answer = AnswerForQtButton(box->standardButton(clicked));
+    delete box.data();
+  }
+  RethrowCaught();
+  ShowChanges();
+  return answer;
+}
+
+// --- clipboard ---
+
+ClipboardResult QtWindowSystem::SetClipboardText(const std::string& utf8) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) return ClipboardResult::kCannotOpen;
+  const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  clipboard->setText(text, QClipboard::Clipboard);
+  // The platform may refuse us the clipboard; it then holds someone else's data.
+  if (clipboard->text(QClipboard::Clipboard) != text) return ClipboardResult::kSystemFailure;
+  return ClipboardResult::kOk;
+}
+
+ClipboardResult QtWindowSystem::SetClipboardPicture(const std::uint32_t* pixels, int width, int height) {
+  if (pixels == nullptr || width <= 0 || height <= 0) return ClipboardResult::kSystemFailure;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) return ClipboardResult::kCannotOpen;
+  QImage image(width, height, QImage::Format_RGB32);
+  if (image.isNull()) return ClipboardResult::kNoMemory;
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(image.scanLine(y), pixels + static_cast<std::size_t>(y) * width, static_cast<std::size_t>(width) * 4);
+  }
+  clipboard->setImage(image, QClipboard::Clipboard);
+  const QMimeData* data = clipboard->mimeData(QClipboard::Clipboard);
+  if (data == nullptr || !data->hasImage()) return ClipboardResult::kSystemFailure;
+  return ClipboardResult::kOk;
+}
+
+}  // namespace glidebox

@@ -1,0 +1,86 @@
+#pragma once
+// The window system on Qt 6 Widgets, for the desktop program.
+//
+// The program's routine runs on the GUI thread and there is no Qt event loop
+// of its own: Qt's events are processed only inside PeekMessage, TakeMessage,
+// WaitMessage and a message box's modal loop, that is at the program's message
+// processing points. Qt handlers never call into the program: they turn key
+// presses, close requests and menu commands into Messages in a queue of this
+// backend. The one exception is the log-off query, which the session manager
+// asks synchronously and which goes to the sent-message handler; an exception
+// thrown there is caught in the Qt slot and rethrown once Qt has returned, so
+// no exception ever crosses a Qt frame.
+//
+// A QApplication must exist for the whole life of the backend.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QRegion>
+#include <deque>
+#include <exception>
+#include <memory>
+
+#include "screen/window_system/window_system.h"
+
+namespace glidebox {
+
+class QtMainWindow;
+
+class QtWindowSystem final : public WindowSystem {
+ public:
+  QtWindowSystem();
+  ~QtWindowSystem() override;
+  QtWindowSystem(const QtWindowSystem&) = delete;
+  QtWindowSystem& operator=(const QtWindowSystem&) = delete;
+
+  bool CreateMainWindow(const WindowSpec& spec, PictureSource& picture) override;
+  void DestroyMainWindow() override;
+  bool MainWindowExists() const override;
+  void Invalidate(const PixelRect& changed) override;
+  bool IsMainWindowEnabled() const override;
+  void SetMainWindowEnabled(bool enabled) override;
+  void FocusMainWindow() override;
+  void SetTextCursor(bool visible, int column, int row) override;
+
+  std::optional<Message> PeekMessage(bool keyboard_only) override;
+  std::optional<Message> TakeMessage(bool keyboard_only) override;
+  void WaitMessage() override;
+  void PostQuit() override;
+  bool IsKeyHeld(VirtualKey key) const override;
+  void SetSentMessageHandler(std::function<void(const Message&)> handler) override;
+  void AnswerEndSession(bool agree) override;
+
+  void Sleep(int milliseconds) override;
+  void Beep() override;
+  std::int64_t NowMilliseconds() const override;
+
+  std::optional<BoxAnswer> ShowMessageBox(const MessageBoxRequest& request) override;
+
+  ClipboardResult SetClipboardText(const std::string& utf8) override;
+  ClipboardResult SetClipboardPicture(const std::uint32_t* pixels, int width, int height) override;
+
+  // The window while it exists (tests drive it with Qt events).
+  QtMainWindow* main_window() const;
+  // The log-off query as the session manager's request runs it: asks the
+  // sent-message handler and returns whether the log-off may go ahead.
+  bool QueryEndSession();
+
+ private:
+  void ProcessEvents(bool wait);
+  void ShowChanges();
+  void RethrowCaught();
+  void CaptureCurrentException();
+  std::optional<std::size_t> FirstWaiting(bool keyboard_only) const;
+
+  std::unique_ptr<QtMainWindow> window_;
+  std::unique_ptr<QObject> session_receiver_;  // lives with the backend: the slot's context
+  std::deque<Message> waiting_;
+  QRegion changed_;  // picture pixels not yet on the screen
+  std::function<void(const Message&)> sent_handler_;
+  bool end_session_agreed_ = true;
+  std::exception_ptr caught_;
+  QElapsedTimer clock_;
+};
+
+}  // namespace glidebox

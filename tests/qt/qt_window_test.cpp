@@ -1,0 +1,263 @@
+// The main window: its first appearance, the close button, scrolling, painting
+// from the retained picture, the message queue's waits and the log-off query.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QImage>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <chrono>
+
+#include "tests/qt/qt_window_fixture.h"
+
+namespace glidebox::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr std::uint32_t kMaroon = 0xFF800000u;
+constexpr std::uint32_t kGreen = 0xFF008000u;
+
+QRgb ShownAt(QtMainWindow* window, int x, int y) {
+  const QImage image = window->view()->grab().toImage();
+  return image.pixel(x, y);
+}
+
+TEST_F(QtWindowTest, OpensAtTheTopLeftShowingTheWholePictureAndNoLarger) {
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("glidebox"));
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_EQ(window_->size(), QSize(kWidth, kHeight));
+  EXPECT_EQ(window_->maximumSize(), QSize(kWidth, kHeight));
+  EXPECT_EQ(window_->view()->size(), QSize(kWidth, kHeight));
+  EXPECT_EQ(window_->frameGeometry().topLeft(), QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+  EXPECT_FALSE(window_->scroll_layout().horizontal.shown);
+  EXPECT_FALSE(window_->scroll_layout().vertical.shown);
+
+  window_->resize(kWidth + 100, kHeight + 100);
+  Settle();
+  EXPECT_EQ(window_->size(), QSize(kWidth, kHeight));
+}
+
+TEST_F(QtWindowTest, ASecondWindowOrAnEmptyOneCannotBeMade) {
+  FakePicture other(8, 8);
+  EXPECT_FALSE(windows_.CreateMainWindow(spec_, other));
+  windows_.DestroyMainWindow();
+  WindowSpec empty = spec_;
+  empty.client_width = 0;
+  EXPECT_FALSE(windows_.CreateMainWindow(empty, other));
+  EXPECT_FALSE(windows_.MainWindowExists());
+}
+
+TEST(QtWindowShowState, StartsMinimisedWhenAsked) {
+  QtWindowSystem windows;
+  FakePicture picture(640, 384);
+  WindowSpec spec;
+  spec.title = "glidebox";
+  spec.client_width = 640;
+  spec.client_height = 384;
+  spec.show = ShowState::kMinimised;
+  ASSERT_TRUE(windows.CreateMainWindow(spec, picture));
+  EXPECT_TRUE(windows.main_window()->windowState() & Qt::WindowMinimized);
+  // Drawing goes on while minimised; nothing fails.
+  windows.Invalidate(PixelRect{0, 0, 640, 384});
+  EXPECT_FALSE(windows.PeekMessage(false));
+}
+
+TEST_F(QtWindowTest, TheCloseButtonAsksTheProgramAndKeepsTheWindow) {
+  EXPECT_FALSE(window_->close());  // what the title bar's button and Alt+F4 do
+  EXPECT_TRUE(window_->isVisible());
+  EXPECT_TRUE(windows_.MainWindowExists());
+  EXPECT_THAT(TakeAll(), ElementsAre("close 0"));
+
+  // Asking again asks again.
+  QCloseEvent again;
+  QCoreApplication::sendEvent(window_, &again);
+  EXPECT_FALSE(again.isAccepted());
+  EXPECT_THAT(TakeAll(), ElementsAre("close 0"));
+}
+
+TEST_F(QtWindowTest, DestroyingTheWindowDropsItsMessagesButNotTheQuit) {
+  Press(Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  windows_.PostQuit();
+  Press(Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+  windows_.DestroyMainWindow();
+  EXPECT_FALSE(windows_.MainWindowExists());
+  EXPECT_EQ(windows_.main_window(), nullptr);
+  EXPECT_THAT(TakeAll(), ElementsAre("quit"));
+  // Without a window the window operations are harmless.
+  windows_.Invalidate(PixelRect{0, 0, 10, 10});
+  windows_.SetTextCursor(true, 0, 0);
+  windows_.FocusMainWindow();
+  EXPECT_FALSE(windows_.IsMainWindowEnabled());
+  EXPECT_FALSE(windows_.IsKeyHeld(VirtualKey::kControl));
+}
+
+// --- scrolling ---
+
+struct ResizeCase {
+  int width;
+  int height;
+  bool horizontal_shown;
+  bool vertical_shown;
+};
+
+class QtScrollBarRule : public QtWindowTest, public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(QtScrollBarRule, BarsAppearOnlyOnceADirectionIsMoreThanOneCellShort) {
+  const ResizeCase& c = GetParam();
+  window_->resize(c.width, c.height);
+  Settle();
+  const ScrollLayout& layout = window_->scroll_layout();
+  EXPECT_EQ(layout.horizontal.shown, c.horizontal_shown);
+  EXPECT_EQ(layout.vertical.shown, c.vertical_shown);
+  EXPECT_EQ(window_->horizontal_bar()->isVisible(), c.horizontal_shown);
+  EXPECT_EQ(window_->vertical_bar()->isVisible(), c.vertical_shown);
+  // Positions are whole cells: 0 to (surface cells - cells that fit) - 1.
+  if (layout.horizontal.shown) {
+    EXPECT_EQ(window_->horizontal_bar()->maximum(), 80 - layout.view_width / 8 - 1);
+  }
+  if (layout.vertical.shown) {
+    EXPECT_EQ(window_->vertical_bar()->maximum(), 24 - layout.view_height / 16 - 1);
+  }
+  EXPECT_EQ(window_->view()->width(), layout.view_width);
+  EXPECT_EQ(window_->view()->height(), layout.view_height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, QtScrollBarRule,
+                         ::testing::Values(ResizeCase{640, 384, false, false},  // the first size
+                                           ResizeCase{632, 368, false, false},  // one cell short each way
+                                           ResizeCase{631, 384, true, false},   // just more than a cell
+                                           ResizeCase{300, 200, true, true},
+                                           // The vertical bar takes more than a cell of the width
+                                           // and so brings the horizontal one.
+                                           ResizeCase{640, 367, true, true},
+                                           ResizeCase{634, 300, true, true}));
+
+TEST_F(QtWindowTest, ScrollingShowsThePictureFromWholeCellsInAndClampsOnResize) {
+  picture_.Fill(QRect(0, 0, 640, 384), kGreen);
+  picture_.Fill(QRect(16, 32, 8, 16), kMaroon);  // the cell at column 2, row 2
+  window_->resize(300, 200);
+  Settle();
+  window_->horizontal_bar()->setValue(2);
+  window_->vertical_bar()->setValue(2);
+  EXPECT_EQ(window_->horizontal_position(), 2);
+  EXPECT_EQ(window_->vertical_position(), 2);
+  EXPECT_EQ(ShownAt(window_, 0, 0), kMaroon);
+  EXPECT_EQ(ShownAt(window_, 8, 0), kGreen);
+
+  window_->vertical_bar()->setValue(window_->vertical_bar()->maximum());
+  window_->resize(300, 380);  // fewer positions now: the position is clamped
+  Settle();
+  EXPECT_EQ(window_->vertical_position(), window_->scroll_layout().vertical.max_position);
+  window_->resize(640, 384);
+  Settle();
+  EXPECT_EQ(window_->horizontal_position(), 0);
+  EXPECT_EQ(window_->vertical_position(), 0);
+  EXPECT_EQ(ShownAt(window_, 16, 32), kMaroon);
+}
+
+// --- painting ---
+
+TEST_F(QtWindowTest, AChangeIsPaintedByTheNextMessageProcessing) {
+  picture_.Fill(QRect(100, 100, 20, 20), kMaroon);
+  const int reads = picture_.reads();
+  windows_.Invalidate(PixelRect{100, 100, 20, 20});
+  EXPECT_EQ(picture_.reads(), reads);  // marked only
+  windows_.PeekMessage(false);
+  EXPECT_GT(picture_.reads(), reads);
+  EXPECT_EQ(ShownAt(window_, 105, 105), kMaroon);
+}
+
+TEST_F(QtWindowTest, APauseFirstPaintsWhatChangedAndHandlesNoEvent) {
+  Press(Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  const int reads = picture_.reads();
+  windows_.Invalidate(PixelRect{0, 0, 8, 8});
+  windows_.Sleep(1);
+  EXPECT_GT(picture_.reads(), reads);
+  // A close request made during the pause waits for the next message processing.
+  QTimer::singleShot(0, window_, [this] { window_->close(); });
+  windows_.Sleep(5);
+  EXPECT_THAT(TakeAll(), ElementsAre(Down(VirtualKey::kA), Char('a'), "close 0"));
+}
+
+TEST_F(QtWindowTest, TheTextCursorBlinksOverThePicture) {
+  picture_.Fill(QRect(0, 0, 640, 384), kGreen);
+  windows_.SetTextCursor(true, 1, 2);  // cell x 8..15, y 32..47: a bar along its bottom
+  const QRgb shown = ShownAt(window_, 10, 47);
+  EXPECT_NE(shown, kGreen);
+  EXPECT_EQ(ShownAt(window_, 10, 40), kGreen);
+  windows_.SetTextCursor(false, 1, 2);
+  EXPECT_EQ(ShownAt(window_, 10, 47), kGreen);
+}
+
+TEST_F(QtWindowTest, AFailingPictureSourceFailsTheMessageCallNotQt) {
+  picture_.set_fail(true);
+  windows_.Invalidate(PixelRect{0, 0, 10, 10});
+  EXPECT_THROW(windows_.PeekMessage(false), PictureFailed);
+  picture_.set_fail(false);
+  EXPECT_NO_THROW(windows_.PeekMessage(false));
+}
+
+// --- the waits ---
+
+TEST_F(QtWindowTest, WaitingEndsWhenAMessageArrives) {
+  QTimer::singleShot(20, window_, [this] { Press(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" ")); });
+  const auto start = std::chrono::steady_clock::now();
+  windows_.WaitMessage();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_THAT(TakeAll(), ElementsAre(Down(VirtualKey::kSpace), Char(' ')));
+}
+
+TEST_F(QtWindowTest, WaitingReturnsAtOnceWhenAMessageWaits) {
+  windows_.PostQuit();
+  windows_.WaitMessage();
+  EXPECT_THAT(TakeAll(), ElementsAre("quit"));
+}
+
+TEST_F(QtWindowTest, TheClockMovesForward) {
+  const std::int64_t before = windows_.NowMilliseconds();
+  windows_.Sleep(15);
+  EXPECT_GE(windows_.NowMilliseconds() - before, 15);
+}
+
+// --- the log-off query ---
+
+TEST_F(QtWindowTest, TheLogOffQueryAsksTheHandlerAndFollowsItsAnswer) {
+  EXPECT_TRUE(windows_.QueryEndSession());  // nobody to ask
+
+  std::vector<std::string> asked;
+  windows_.SetSentMessageHandler([&](const Message& m) {
+    asked.push_back(Describe(m));
+    windows_.AnswerEndSession(false);
+  });
+  EXPECT_FALSE(windows_.QueryEndSession());
+  windows_.SetSentMessageHandler([&](const Message& m) {
+    asked.push_back(Describe(m));
+    windows_.AnswerEndSession(true);
+  });
+  EXPECT_TRUE(windows_.QueryEndSession());
+  windows_.SetSentMessageHandler([&](const Message& m) { asked.push_back(Describe(m)); });
+  EXPECT_TRUE(windows_.QueryEndSession());  // no answer: the log-off goes ahead
+  EXPECT_THAT(asked, ElementsAre("query end session", "query end session", "query end session"));
+  EXPECT_THAT(TakeAll(), IsEmpty());  // the query is sent, never queued
+}
+
+struct ProgramEnds {};
+
+TEST_F(QtWindowTest, AnEndThrownFromTheLogOffQueryReachesTheProgramAfterQtReturns) {
+  windows_.SetSentMessageHandler([](const Message&) { throw ProgramEnds{}; });
+  bool agreed = false;
+  // The query arrives from inside Qt's event processing, as the session manager sends it.
+  QTimer::singleShot(0, window_, [&] { agreed = windows_.QueryEndSession(); });
+  EXPECT_THROW(
+      {
+        for (int i = 0; i < 100; ++i) windows_.PeekMessage(false);
+      },
+      ProgramEnds);
+  EXPECT_TRUE(agreed);
+  EXPECT_NO_THROW(windows_.PeekMessage(false));  // thrown once
+}
+
+}  // namespace
+}  // namespace glidebox::testing
