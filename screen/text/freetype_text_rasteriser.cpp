@@ -5,11 +5,11 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <iostream>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -25,9 +25,9 @@ namespace {
 constexpr FT_Int32 kLoadFlags =
     FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO | FT_LOAD_IGNORE_TRANSFORM;
 
-// The cache is dropped when it grows beyond this many glyphs (the game uses a few
-// dozen characters at three cell sizes).
-constexpr std::size_t kMaxCachedGlyphs = 4096;
+// The cache is dropped when texts come in more cell sizes than this (the game uses
+// three).
+constexpr std::size_t kMaxCachedCellSizes = 16;
 
 // A horizontal stretch of ink, relative to the top-left corner of the glyph's cells.
 struct Run {
@@ -37,30 +37,20 @@ struct Run {
 };
 
 struct Glyph {
-  std::vector<Run> runs;  // top to bottom, left to right
+  std::vector<Run> runs;         // top to bottom, left to right
+  std::vector<int> row_start;    // runs of row r: [row_start[r], row_start[r + 1]); empty without ink
+  int ink_left = 0, ink_top = 0, ink_right = 0, ink_bottom = 0;  // bounds of the ink, half-open
+  bool Empty() const { return runs.empty(); }
 };
 
-struct GlyphKey {
-  std::uint32_t character;  // the character's bytes, lead byte first
-  int cell_width;
-  int cell_height;
-  bool operator==(const GlyphKey&) const = default;
+// The glyphs of one cell size, looked up directly by their bytes.
+struct GlyphTable {
+  using Row = std::array<std::unique_ptr<Glyph>, 256>;
+  int cell_width = 0;
+  int cell_height = 0;
+  Row one_byte;                                 // by the byte (a lone lead byte included)
+  std::array<std::unique_ptr<Row>, 256> pairs;  // by lead byte, then by trail byte
 };
-
-struct GlyphKeyHash {
-  std::size_t operator()(const GlyphKey& key) const {
-    std::size_t h = key.character;
-    h = h * 1000003u ^ static_cast<std::size_t>(key.cell_width);
-    h = h * 1000003u ^ static_cast<std::size_t>(key.cell_height);
-    return h;
-  }
-};
-
-std::uint32_t PackCharacter(std::string_view character) {
-  std::uint32_t packed = 0;
-  for (char c : character) packed = (packed << 8) | static_cast<unsigned char>(c);
-  return packed;
-}
 
 std::string CodePointName(char32_t code_point) {
   char name[16];
@@ -68,10 +58,14 @@ std::string CodePointName(char32_t code_point) {
   return name;
 }
 
-// The ink of a monochrome bitmap (top row first) as runs.
-std::vector<Run> RunsOf(const FT_Bitmap& bitmap) {
-  std::vector<Run> runs;
+// The ink of a monochrome bitmap (top row first) as runs, indexed by row.
+Glyph GlyphOf(const FT_Bitmap& bitmap) {
+  Glyph glyph;
+  glyph.row_start.reserve(bitmap.rows + 1);
+  glyph.ink_left = static_cast<int>(bitmap.width);
+  glyph.ink_top = static_cast<int>(bitmap.rows);
   for (unsigned row = 0; row < bitmap.rows; ++row) {
+    glyph.row_start.push_back(static_cast<int>(glyph.runs.size()));
     const unsigned char* bits = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
     int start = -1;
     for (unsigned column = 0; column <= bitmap.width; ++column) {
@@ -79,12 +73,18 @@ std::vector<Run> RunsOf(const FT_Bitmap& bitmap) {
       if (ink && start < 0) {
         start = static_cast<int>(column);
       } else if (!ink && start >= 0) {
-        runs.push_back({start, static_cast<int>(row), static_cast<int>(column) - start});
+        glyph.runs.push_back({start, static_cast<int>(row), static_cast<int>(column) - start});
+        glyph.ink_left = std::min(glyph.ink_left, start);
+        glyph.ink_right = std::max(glyph.ink_right, static_cast<int>(column));
+        glyph.ink_top = std::min(glyph.ink_top, static_cast<int>(row));
+        glyph.ink_bottom = static_cast<int>(row) + 1;
         start = -1;
       }
     }
   }
-  return runs;
+  glyph.row_start.push_back(static_cast<int>(glyph.runs.size()));
+  if (glyph.runs.empty()) return {};
+  return glyph;
 }
 
 }  // namespace
@@ -114,6 +114,7 @@ class FreeTypeTextRasteriser::Impl {
     // this also keeps x + offset below from overflowing.
     if (x >= width || y >= height || y + cell_height <= 0) return {};
 
+    GlyphTable& table = TableFor(cell_width, cell_height);
     long long left = width, top = height, right = 0, bottom = 0;  // painted pixels, half-open
     long long cell_x = x;
     std::size_t i = 0;
@@ -123,19 +124,20 @@ class FreeTypeTextRasteriser::Impl {
       const std::string_view character = cp932.substr(i, length);
       const long long box_width = static_cast<long long>(length) * cell_width;
       if (cell_x + box_width > 0) {
-        const Glyph& glyph = GlyphFor(character, cell_width, cell_height);
-        for (const Run& run : glyph.runs) {
-          const long long row = y + run.y;
-          if (row < 0 || row >= height) continue;
-          const long long from = std::max<long long>(cell_x + run.x, 0);
-          const long long to = std::min<long long>(cell_x + run.x + run.length, width);
-          if (from >= to) continue;
-          std::uint32_t* line = pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
-          std::fill(line + from, line + to, rgb);
-          left = std::min(left, from);
-          right = std::max(right, to);
-          top = std::min(top, row);
-          bottom = std::max(bottom, row + 1);
+        const Glyph& glyph = GlyphFor(table, character);
+        if (!glyph.Empty()) {
+          Paint(glyph, pixels, width, height, cell_x, y, rgb);
+          // The painted part of the glyph's ink, for the changed rectangle.
+          const long long from_x = std::max<long long>(cell_x + glyph.ink_left, 0);
+          const long long to_x = std::min<long long>(cell_x + glyph.ink_right, width);
+          const long long from_y = std::max<long long>(y + glyph.ink_top, 0);
+          const long long to_y = std::min<long long>(y + glyph.ink_bottom, height);
+          if (from_x < to_x && from_y < to_y) {
+            left = std::min(left, from_x);
+            right = std::max(right, to_x);
+            top = std::min(top, from_y);
+            bottom = std::max(bottom, to_y);
+          }
         }
       }
       cell_x += box_width;
@@ -147,6 +149,35 @@ class FreeTypeTextRasteriser::Impl {
   }
 
  private:
+  // Fills the glyph's runs with its cells' top-left corner at (cell_x, cell_y),
+  // which lies above the buffer's bottom edge and left of its right edge.
+  static void Paint(const Glyph& glyph, std::uint32_t* pixels, int width, int height, long long cell_x,
+                    long long cell_y, std::uint32_t rgb) {
+    const auto row_pointer = [&](long long row) {
+      return pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
+    };
+    if (cell_x + glyph.ink_left >= 0 && cell_x + glyph.ink_right <= width && cell_y + glyph.ink_top >= 0 &&
+        cell_y + glyph.ink_bottom <= height) {
+      for (const Run& run : glyph.runs) {
+        std::uint32_t* start = row_pointer(cell_y + run.y) + cell_x + run.x;
+        std::fill(start, start + run.length, rgb);
+      }
+      return;
+    }
+    // Partly outside: only the rows inside the buffer, each run cut to its width.
+    const int rows = static_cast<int>(glyph.row_start.size()) - 1;
+    const int first_row = static_cast<int>(std::clamp<long long>(-cell_y, 0, rows));
+    const int end_row = static_cast<int>(std::clamp<long long>(height - cell_y, 0, rows));
+    if (first_row >= end_row) return;
+    const auto runs_begin = glyph.runs.begin() + glyph.row_start[static_cast<std::size_t>(first_row)];
+    const auto runs_end = glyph.runs.begin() + glyph.row_start[static_cast<std::size_t>(end_row)];
+    for (auto run = runs_begin; run != runs_end; ++run) {
+      const long long from = std::max<long long>(cell_x + run->x, 0);
+      const long long to = std::min<long long>(cell_x + run->x + run->length, width);
+      if (from < to) std::fill(row_pointer(cell_y + run->y) + from, row_pointer(cell_y + run->y) + to, rgb);
+    }
+  }
+
   void Report(const std::string& message) {
     if (options_.report) {
       options_.report(message);
@@ -203,11 +234,27 @@ class FreeTypeTextRasteriser::Impl {
     }
   }
 
-  const Glyph& GlyphFor(std::string_view character, int cell_width, int cell_height) {
-    const GlyphKey key{PackCharacter(character), cell_width, cell_height};
-    if (auto found = cache_.find(key); found != cache_.end()) return found->second;
-    if (cache_.size() >= kMaxCachedGlyphs) cache_.clear();
-    return cache_.emplace(key, Render(character, cell_width, cell_height)).first->second;
+  GlyphTable& TableFor(int cell_width, int cell_height) {
+    for (const auto& table : tables_)
+      if (table->cell_width == cell_width && table->cell_height == cell_height) return *table;
+    if (tables_.size() >= kMaxCachedCellSizes) tables_.clear();
+    auto table = std::make_unique<GlyphTable>();
+    table->cell_width = cell_width;
+    table->cell_height = cell_height;
+    tables_.push_back(std::move(table));
+    return *tables_.back();
+  }
+
+  const Glyph& GlyphFor(GlyphTable& table, std::string_view character) {
+    const auto lead = static_cast<unsigned char>(character[0]);
+    std::unique_ptr<Glyph>* slot = &table.one_byte[lead];
+    if (character.size() == 2) {
+      auto& row = table.pairs[lead];
+      if (!row) row = std::make_unique<GlyphTable::Row>();
+      slot = &(*row)[static_cast<unsigned char>(character[1])];
+    }
+    if (!*slot) *slot = std::make_unique<Glyph>(Render(character, table.cell_width, table.cell_height));
+    return **slot;
   }
 
   Glyph Render(std::string_view character, int cell_width, int cell_height) {
@@ -257,7 +304,7 @@ class FreeTypeTextRasteriser::Impl {
                " cannot be rendered; the character is not drawn");
       return {};
     }
-    return Glyph{RunsOf(bitmap)};
+    return GlyphOf(bitmap);
   }
 
   FreeTypeTextRasteriserOptions options_;
@@ -266,7 +313,7 @@ class FreeTypeTextRasteriser::Impl {
   std::string font_file_;
   long ascent_ = 0;   // font units above the baseline
   long descent_ = 0;  // font units below the baseline (positive)
-  std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> cache_;
+  std::vector<std::unique_ptr<GlyphTable>> tables_;
   std::unordered_set<char32_t> reported_missing_;
   bool reported_cell_size_ = false;
 };
