@@ -1,0 +1,92 @@
+#include "game/run_glidebox.h"
+
+#include <cstdio>
+
+#include "frame/error_catalogue.h"
+#include "frame/error_record.h"
+#include "frame/run_time.h"
+#include "frame/run_time_error.h"
+#include "game/glidebox_game.h"
+#include "game/texts.h"
+#include "screen/main_form.h"
+#include "screen/text/cp932.h"
+
+namespace glidebox {
+
+namespace {
+
+// The executable's file name without its folder and its last extension.
+std::string BaseName(const std::string& executable_path) {
+  std::string name = std::filesystem::path(executable_path).stem().string();
+  return name.empty() ? "glidebox" : name;
+}
+
+// The window could not be made: a box owned by no window, and a line for whoever
+// started the program from a terminal.
+void ReportNoWindow(WindowSystem& windows, const std::string& base_name) {
+  MessageBoxRequest box;
+  const std::optional<std::string> caption = Utf8ToCp932(base_name);
+  box.caption = (caption ? *caption : base_name) + ".EXE";
+  box.text = std::string(texts::kCannotOpenWindow);
+  box.buttons = ButtonSet::kOk;
+  box.icon = BoxIcon::kStop;
+  box.owned_by_main_window = false;
+  windows.ShowMessageBox(box);
+  std::fprintf(stderr, "%s: the window cannot be opened\n", base_name.c_str());
+}
+
+// Whatever way the run ends, the window is destroyed through the form, so that
+// the observer has its last look before the window goes.
+class WindowCloser {
+ public:
+  explicit WindowCloser(MainForm& form) : form_(form) {}
+  ~WindowCloser() {
+    if (form_.Exists()) form_.Destroy();
+  }
+  WindowCloser(const WindowCloser&) = delete;
+  WindowCloser& operator=(const WindowCloser&) = delete;
+
+ private:
+  MainForm& form_;
+};
+
+}  // namespace
+
+int RunGlidebox(WindowSystem& windows, TextRasteriser& text, const ProgramOptions& options, GameState& state,
+                GameObserver* observer) {
+  // Start-up: the base name, the frame with its fixed options (the interrupt is
+  // enabled from the start), the window, then the main routine.
+  const std::string base_name = BaseName(options.executable_path);
+  const std::filesystem::path data_dir = options.data_dir ? *options.data_dir
+                                                          : ErrorCatalogue::DefaultFolder(options.executable_path);
+  RunTime frame(windows, base_name, ErrorCatalogue::Load(data_dir / ErrorCatalogue::kFileName),
+                ErrorRecordStore(options.state_dir ? options.state_dir : ErrorRecordStore::DefaultFolder()));
+  ScopedErrorSink errors(frame);
+
+  int exit_code = 0;
+  frame.Run([&] {
+    ScreenConfig config;
+    config.base_name = base_name;
+    MainForm form(windows, text, frame, config);
+    RunTime::FormAttachment attached(frame, form);
+    if (observer != nullptr) form.SetBeforeDestroy([observer, &form] { observer->OnWindowClosing(form); });
+    WindowCloser closer(form);
+    if (!form.Open(options.show)) {
+      ReportNoWindow(windows, base_name);
+      exit_code = 1;
+      return;
+    }
+    if (observer != nullptr) observer->OnWindowOpened(form);
+
+    GlideboxGame game(state, form, frame, observer);
+    frame.SetQueryCloseHandler([&game](short& cancel, short close_mode) { game.MainForm_QueryClose(cancel, close_mode); });
+    struct HandlerRemover {
+      RunTime& frame;
+      ~HandlerRemover() { frame.SetQueryCloseHandler(nullptr); }
+    } remover{frame};
+    game.MainRoutine();
+  });
+  return exit_code;
+}
+
+}  // namespace glidebox
