@@ -48,10 +48,15 @@ class MainForm : public PictureSource {
   void SetColours(int foreground, int background);
   void ClearScreen();
   void FillBox(float x1, float y1, float x2, float y2, int colour, int fill_colour);
+  // rotation: 0 to less than 4 quarter turns; the whole turns count, each one
+  // turning the text 90 degrees counter-clockwise about the top-left corner of
+  // its first cell. scale_x and scale_y from 1 up, cells of at most 32767 pixels.
   void DrawText(float x, float y, std::string_view cp932, int scale_x, int scale_y, int colour,
                 float rotation = 0);
+  // The filled disc of whole-pixel radius (see screen/disc.h) around the centre pixel.
   void DrawCircle(float x, float y, float radius, int colour);
-  // window 0 is this form; x, y as unsigned 16-bit; mode 1 colour code, mode 0 background test.
+  // window 0 is this form (any other number: error 1000, no such window); x, y
+  // as unsigned 16-bit; mode 1 colour code, mode 0 background test.
   int PointColour(int window, std::uint16_t x, std::uint16_t y, int mode);
 
   // --- keyboard and time ---
@@ -62,7 +67,8 @@ class MainForm : public PictureSource {
   bool WaitForKeyCode();
 
   // --- message box ---
-  // form 0 is this form. Returns the answer code (0 when the box failed to open).
+  // form 0 is this form (any other number: error 1002, names no form). Returns
+  // the answer code (0 when the box failed to open).
   int MessageDialog(int form, std::string_view caption, std::string_view text, int button_set, int icon_code);
 
   // --- the window procedure ---
