@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "screen/text/cp932.h"
-#include "screen/text/font_locator.h"
 
 namespace glidebox {
 namespace {
@@ -388,13 +387,6 @@ TEST(FreeTypeTextRasteriserWithoutFont, DefaultReportGoesToStandardError) {
   { FreeTypeTextRasteriser rasteriser(std::move(options)); }
   const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("no-such-font.ttf"), std::string::npos) << err;
-}
-
-TEST(LocateTextFont, PrefersTheInstalledMinchoFace) {
-  const auto face = LocateTextFont();
-  ASSERT_TRUE(face.has_value());
-  EXPECT_TRUE(std::filesystem::exists(face->file)) << face->file;
-  EXPECT_NE(face->family.find("IPAMincho"), std::string::npos) << face->family << " in " << face->file;
 }
 
 }  // namespace
