@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <unordered_set>
 #include <utility>
 #include <vector>
