@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <functional>
@@ -30,7 +31,7 @@ namespace glidebox::testing {
 
 // What a play step left behind.
 struct StepSnapshot {
-  float BallX = 0, BallY = 0, Score = 0, VerticalMode = 0, HorizontalMode = 0, PauseLevel = 0;
+  float BallX = 0, BallY = 0, Score = 0, VerticalMode = 0, HorizontalMode = 0, PauseLevel = 0, ProbeAngle = 0;
   std::array<float, 8> PillarX{}, GapTop{};
   std::string KeyText;
   std::int64_t at_ms = 0;
@@ -45,6 +46,7 @@ inline StepSnapshot Snapshot(const GameState& s, std::int64_t at_ms) {
   shot.VerticalMode = s.VerticalMode.value();
   shot.HorizontalMode = s.HorizontalMode.value();
   shot.PauseLevel = s.PauseLevel.value();
+  shot.ProbeAngle = s.ProbeAngle.value();
   for (int k = 0; k < 8; ++k) {
     shot.PillarX[k] = s.PillarX.elements()[k].value();
     shot.GapTop[k] = s.GapTop.elements()[k].value();
@@ -52,6 +54,20 @@ inline StepSnapshot Snapshot(const GameState& s, std::int64_t at_ms) {
   shot.KeyText = s.KeyText;
   shot.at_ms = at_ms;
   return shot;
+}
+
+// The line of the game's listing that holds `text` (the only one), 0 when none.
+// Statement numbers are lines of the listing.
+inline int ListingLine(std::string_view text) {
+  std::ifstream in(GLIDEBOX_GAME_LISTING);
+  std::string line;
+  int found = 0;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (line.find(text) == std::string::npos) continue;
+    if (found != 0) return -1;  // not unique
+    found = number;
+  }
+  return found;
 }
 
 inline std::int64_t StepTime(int step) { return 20 * static_cast<std::int64_t>(step); }
@@ -85,6 +101,17 @@ inline KeyPress CtrlC() {
   return press;
 }
 
+// The headless window system, with a way to act whenever the picture changes
+// (for faults raised in the middle of an error report).
+class TestWindows : public HeadlessWindowSystem {
+ public:
+  std::function<void()> on_invalidate;
+  void Invalidate(const PixelRect& changed) override {
+    if (on_invalidate) on_invalidate();
+    HeadlessWindowSystem::Invalidate(changed);
+  }
+};
+
 class Recorder : public GameObserver {
  public:
   explicit Recorder(HeadlessWindowSystem& windows) : windows_(windows) {}
@@ -104,9 +131,14 @@ class Recorder : public GameObserver {
   GameState* state = nullptr;
   std::size_t stop_after_steps = 0;  // 0: never
 
+  bool black_when_opened = false;  // the surface, as the window was first shown
+
   void OnWindowOpened(MainForm& f) override {
     ++windows_opened;
     form = &f;
+    const std::uint32_t* pixels = f.surface().data();
+    black_when_opened = std::all_of(pixels, pixels + static_cast<std::size_t>(f.surface().width()) * f.surface().height(),
+                                    [](std::uint32_t p) { return p == 0xFF000000u; });
   }
   void OnWindowClosing(const MainForm& f) override {
     ++windows_closing;
@@ -175,7 +207,7 @@ struct GameRun {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  HeadlessWindowSystem windows;
+  TestWindows windows;
   TemporaryFolder state_folder;
   ProgramOptions options;
   GameState state;

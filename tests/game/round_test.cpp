@@ -1,24 +1,305 @@
+// Rounds played through on the headless window system: the set-up, the play
+// step, the probes, the game over and the next round.
+
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "game/number.h"
 #include "game/random.h"
+#include "screen/colour_table.h"
 #include "tests/game/game_run.h"
 
 namespace glidebox::testing {
 namespace {
 
+int CountPixels(const std::vector<std::uint32_t>& surface, int x0, int y0, int x1, int y1, int colour) {
+  int count = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      if (surface[static_cast<std::size_t>(y) * 640 + x] == kColourTable[colour]) ++count;
+    }
+  }
+  return count;
+}
+
 TEST(Round, FirstRoundGapsAreTheSameOnEveryRun) {
+  for (int run_number = 0; run_number < 2; ++run_number) {
+    GameRun run;
+    run.windows.ScheduleKey(0, Letter('a'));
+    run.recorder.stop_after_steps = 1;
+    run.Run();
+    ASSERT_EQ(run.ending, Ending::kStopped);
+    EXPECT_TRUE(run.recorder.black_when_opened);
+    const StepSnapshot& first = run.recorder.steps.at(0);
+    EXPECT_EQ(first.GapTop, (std::array<float, 8>{0, 114, 285, 117, 137, 128, 186, 239}));
+    EXPECT_EQ(first.PillarX, (std::array<float, 8>{0, 698, 798, 898, 998, 1098, 1198, 1298}));
+    EXPECT_EQ(first.BallX, 101);
+    EXPECT_EQ(first.BallY, 301);
+    EXPECT_EQ(first.Score, 1);
+    EXPECT_EQ(first.PauseLevel, RoundToSingle(Ext(2.0f) - Ext(0.001f)));
+    EXPECT_EQ(first.at_ms, StepTime(1));
+    EXPECT_EQ(run.windows.window_spec()->title, "glidebox");
+  }
+}
+
+// With no key the ball drifts one pixel right and one down per step from
+// (100, 300). In step 44 it reaches y 344 and the first probe, 6 pixels straight
+// below it, lands on row 350, the bottom wall: steps 1 to 43 count, so the
+// score shown is floor(43 / 5) = 8.
+TEST(Round, WithoutAKeyTheBallSinksOntoTheBottomWallInStep44AndScores8) {
   GameRun run;
   run.windows.ScheduleKey(0, Letter('a'));
-  run.recorder.stop_after_steps = 1;
+  run.Run();
+  EXPECT_EQ(run.ending, Ending::kIdle);  // the score screen waits for a key
+  ASSERT_EQ(run.recorder.steps.size(), 44u);
+  const StepSnapshot& last = run.recorder.steps.back();
+  EXPECT_EQ(last.BallX, 144);
+  EXPECT_EQ(last.BallY, 344);
+  EXPECT_EQ(last.Score, 43);      // the losing step does not count
+  EXPECT_EQ(last.ProbeAngle, 0);  // the very first probe hit
+  EXPECT_EQ(run.recorder.steps[42].Score, 43);
+  EXPECT_EQ(run.recorder.scores_shown, std::vector<float>{8});
+  EXPECT_EQ(run.state.Score.value(), 8);
+
+  // " 8" in yellow at (150, 100), ten cells high and wide per character: the
+  // blank's cell stays as it was, the digit's cell has yellow in it, and the
+  // label "ｽｺｱ" in cyan lies to the left.
+  const auto& surface = run.recorder.last_surface;
+  ASSERT_EQ(surface.size(), 640u * 384u);
+  EXPECT_EQ(CountPixels(surface, 150, 100, 230, 260, colour::kYellow), 0);
+  EXPECT_GT(CountPixels(surface, 230, 100, 310, 260, colour::kYellow), 100);
+  EXPECT_GT(CountPixels(surface, 0, 100, 150, 260, colour::kCyan), 100);
+}
+
+// A ball pinned at the right edge of the field: every probe lies beyond the
+// 640-pixel surface and reads 0, so nothing there ever ends the round.
+TEST(Round, ProbesBeyondTheSurfaceNeverEndARound) {
+  GameRun run;
+  run.windows.ScheduleKey(0, Letter('a'));
+  run.PinBall();
+  run.recorder.stop_after_steps = 400;
   run.Run();
   ASSERT_EQ(run.ending, Ending::kStopped);
-  const StepSnapshot& first = run.recorder.steps.at(0);
-  EXPECT_EQ(first.GapTop, (std::array<float, 8>{0, 114, 285, 117, 137, 128, 186, 239}));
-  EXPECT_EQ(first.PillarX, (std::array<float, 8>{0, 698, 798, 898, 998, 1098, 1198, 1298}));
-  EXPECT_EQ(first.BallX, 101);
-  EXPECT_EQ(first.BallY, 301);
-  EXPECT_EQ(first.Score, 1);
-  EXPECT_EQ(first.at_ms, StepTime(1));
+  EXPECT_TRUE(run.recorder.scores_shown.empty());
+  EXPECT_EQ(run.recorder.steps.back().Score, 400);
+}
+
+// Where the ball arrives in step 2 decides: inside the field it is drawn and
+// probed, outside it is lost without either.
+TEST(Round, TheFieldBoundsAreInclusive) {
+  struct Case {
+    float x, y;
+    bool inside;
+  };
+  const Case cases[] = {
+      {650, 200, true}, {651, 200, false}, {0, 200, true},   {-1, 200, false},
+      {300, 450, true}, {300, 451, false}, {300, 0, true},   {300, -1, false},
+  };
+  for (const Case& c : cases) {
+    GameRun run;
+    run.windows.ScheduleKey(0, Letter('a'));
+    int red_at_arrival = -1;
+    run.recorder.after_step = [&](GameState& s, std::size_t step) {
+      if (step == 1) {
+        s.BallX = Single(c.x - 1);  // the drift adds one to each
+        s.BallY = Single(c.y - 1);
+        return;
+      }
+      red_at_arrival = 0;
+      const DrawingSurface& surface = run.recorder.form->surface();
+      for (int y = static_cast<int>(c.y) - 5; y <= static_cast<int>(c.y) + 5; ++y) {
+        for (int x = static_cast<int>(c.x) - 5; x <= static_cast<int>(c.x) + 5; ++x) {
+          if (surface.Contains(x, y) && surface.At(x, y) == kColourTable[colour::kRed]) ++red_at_arrival;
+        }
+      }
+    };
+    run.recorder.stop_after_steps = 2;
+    run.Run();
+    SCOPED_TRACE(::testing::Message() << "ball at (" << c.x << ", " << c.y << ")");
+    ASSERT_EQ(run.recorder.steps.size(), 2u);
+    const StepSnapshot& step2 = run.recorder.steps[1];
+    EXPECT_EQ(step2.BallX, c.x);
+    EXPECT_EQ(step2.BallY, c.y);
+    EXPECT_EQ(step2.Score, c.inside ? 2 : 1);
+    const bool on_surface = c.x >= -5 && c.x < 645 && c.y >= -5 && c.y < 389;
+    if (on_surface) {
+      EXPECT_EQ(red_at_arrival > 0, c.inside);
+    }
+  }
+}
+
+struct Steering {
+  const char* name;
+  KeyPress press;
+  bool num_lock;
+  std::string key_text;
+  float vertical, horizontal;  // the modes after the step
+  float dx, dy;                // the ball's move in that step
+};
+
+TEST(Round, EveryFormOfTheSteeringKeysLatchesItsMode) {
+  const Steering cases[] = {
+      {"digit 8", Digit(8), true, "8", 1, 0, 1, -2},
+      {"digit 2", Digit(2), true, "2", 2, 0, 1, 2},
+      {"digit 4", Digit(4), true, "4", 0, 4, -2, 1},
+      {"digit 6", Digit(6), true, "6", 0, 6, 2, 1},
+      {"cursor up", Cursor(VirtualKey::kUp), true, "\x1e", 1, 0, 1, -2},
+      {"cursor down", Cursor(VirtualKey::kDown), true, "\x1f", 2, 0, 1, 2},
+      {"cursor left", Cursor(VirtualKey::kLeft), true, "\x1d", 0, 4, -2, 1},
+      {"cursor right", Cursor(VirtualKey::kRight), true, "\x1c", 0, 6, 2, 1},
+      {"keypad 8, Num Lock on", Keypad(8), true, "8", 1, 0, 1, -2},
+      {"keypad 2, Num Lock on", Keypad(2), true, "2", 2, 0, 1, 2},
+      {"keypad 4, Num Lock on", Keypad(4), true, "4", 0, 4, -2, 1},
+      {"keypad 6, Num Lock on", Keypad(6), true, "6", 0, 6, 2, 1},
+      {"keypad 8, Num Lock off", Keypad(8), false, "\x1e", 1, 0, 1, -2},
+      {"keypad 2, Num Lock off", Keypad(2), false, "\x1f", 2, 0, 1, 2},
+      {"keypad 4, Num Lock off", Keypad(4), false, "\x1d", 0, 4, -2, 1},
+      {"keypad 6, Num Lock off", Keypad(6), false, "\x1c", 0, 6, 2, 1},
+      {"a letter", Letter('x'), true, "x", 0, 0, 1, 1},
+      {"digit 5", Digit(5), true, "5", 0, 0, 1, 1},
+      {"Delete", Cursor(VirtualKey::kDelete), true, "\x7f", 0, 0, 1, 1},
+  };
+  for (const Steering& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameRun run;
+    run.windows.ScheduleNumLock(0, c.num_lock);
+    run.windows.ScheduleKey(0, Letter('a'));
+    run.windows.ScheduleKey(StepTime(3), c.press);
+    run.recorder.stop_after_steps = 3;
+    run.Run();
+    ASSERT_EQ(run.recorder.steps.size(), 3u);
+    const StepSnapshot& before = run.recorder.steps[1];
+    const StepSnapshot& step = run.recorder.steps[2];
+    EXPECT_EQ(before.KeyText, "");
+    EXPECT_EQ(step.KeyText, c.key_text);
+    EXPECT_EQ(step.VerticalMode, c.vertical);
+    EXPECT_EQ(step.HorizontalMode, c.horizontal);
+    EXPECT_EQ(step.BallX - before.BallX, c.dx);
+    EXPECT_EQ(step.BallY - before.BallY, c.dy);
+  }
+}
+
+TEST(Round, OneKeyIsTakenPerStepAndTheModesStayLatched) {
+  GameRun run;
+  run.windows.ScheduleKey(0, Letter('a'));
+  run.windows.ScheduleKey(StepTime(3), Digit(4));
+  run.windows.ScheduleKey(StepTime(3), Digit(6));
+  run.windows.ScheduleKey(StepTime(3), Digit(8));
+  run.recorder.stop_after_steps = 7;
+  run.Run();
+  const auto& steps = run.recorder.steps;
+  ASSERT_EQ(steps.size(), 7u);
+  EXPECT_EQ(steps[2].KeyText, "4");
+  EXPECT_EQ(steps[2].HorizontalMode, 4);
+  EXPECT_EQ(steps[3].KeyText, "6");
+  EXPECT_EQ(steps[3].HorizontalMode, 6);
+  EXPECT_EQ(steps[4].KeyText, "8");
+  EXPECT_EQ(steps[4].VerticalMode, 1);
+  for (std::size_t k = 5; k < 7; ++k) {
+    EXPECT_EQ(steps[k].KeyText, "");
+    EXPECT_EQ(steps[k].VerticalMode, 1);
+    EXPECT_EQ(steps[k].HorizontalMode, 6);
+    EXPECT_EQ(steps[k].BallX - steps[k - 1].BallX, 2);
+    EXPECT_EQ(steps[k].BallY - steps[k - 1].BallY, -2);
+  }
+}
+
+// Pair 1 starts at 700 and moves 2 px a step: 0 after step 350, -2 after 351;
+// in step 352 it is cleared, gets a new gap (the eighth number of the sequence)
+// and comes back at 700 without moving, 104 px behind pair 7.
+TEST(Round, APillarPairComesRoundEvery352StepsWithANewGap) {
+  GameRun run;
+  run.windows.ScheduleKey(0, Letter('a'));
+  run.PinBall();
+  std::uint32_t upper_pillar_at_351 = 0, strip_at_352 = 0, wall_at_352 = 0;
+  auto pin = run.recorder.after_step;
+  run.recorder.after_step = [&](GameState& s, std::size_t step) {
+    pin(s, step);
+    const DrawingSurface& surface = run.recorder.form->surface();
+    if (step == 351) upper_pillar_at_351 = surface.At(5, 100);
+    if (step == 352) {
+      strip_at_352 = surface.At(5, 100);
+      wall_at_352 = surface.At(5, 75);
+    }
+  };
+  run.recorder.stop_after_steps = 353;
+  run.Run();
+  const auto& steps = run.recorder.steps;
+  ASSERT_EQ(steps.size(), 353u);
+
+  RandomSequence sequence;
+  for (int k = 0; k < 7; ++k) sequence.Next(1);
+  const float new_gap = static_cast<float>(std::floor(static_cast<long double>(sequence.Next(1)) * 200) + 100);
+
+  EXPECT_EQ(steps[349].PillarX[1], 0);
+  EXPECT_EQ(steps[350].PillarX[1], -2);
+  EXPECT_EQ(steps[350].GapTop[1], 114);
+  EXPECT_EQ(steps[351].PillarX[1], 700);
+  EXPECT_EQ(steps[351].GapTop[1], new_gap);
+  EXPECT_EQ(steps[351].PillarX[7], 596);
+  EXPECT_EQ(steps[351].PillarX[1] - steps[351].PillarX[7], 104);
+  for (int pair = 3; pair <= 7; ++pair) EXPECT_EQ(steps[351].PillarX[pair] - steps[351].PillarX[pair - 1], 100);
+  EXPECT_EQ(steps[352].PillarX[1], 698);
+
+  EXPECT_EQ(upper_pillar_at_351, kColourTable[colour::kMagenta]);  // x -2 to 7, rows 75 to 114
+  EXPECT_EQ(strip_at_352, kColourTable[colour::kMaroon]);          // cleared by the left-edge strip
+  EXPECT_EQ(wall_at_352, kColourTable[colour::kMagenta]);          // and the wall drawn again over it
+}
+
+// The pause shortens over a round: 20 ms up to step 499, 10 ms up to 1499, none
+// from 1500 on. Step 2500, where the rounded pace first falls below zero, runs
+// like any other.
+TEST(Round, ARoundRunsOnPastStep2500WithoutAPause) {
+  GameRun run;
+  run.windows.ScheduleKey(0, Letter('a'));
+  run.PinBall();
+  run.recorder.stop_after_steps = 2600;
+  run.Run();
+  ASSERT_EQ(run.ending, Ending::kStopped);
+  const auto& steps = run.recorder.steps;
+  ASSERT_EQ(steps.size(), 2600u);
+  auto at = [&](int step) { return steps[static_cast<std::size_t>(step - 1)].at_ms; };
+  EXPECT_EQ(at(499), 9980);
+  EXPECT_EQ(at(500), 9990);
+  EXPECT_EQ(at(1499), 19980);
+  EXPECT_EQ(at(1500), 19980);
+  EXPECT_EQ(at(2600), 19980);
+  EXPECT_EQ(RoundToInt32(Ext(steps[2498].PauseLevel)), 0);
+  EXPECT_EQ(RoundToInt32(Ext(steps[2499].PauseLevel)), -1);
+  EXPECT_EQ(steps.back().Score, 2600);
+  EXPECT_FALSE(run.Record());  // no error was reported
+}
+
+// Keys not yet polled when a round ends satisfy the score screen and then the
+// title screen, and the next round starts at once.
+TEST(Round, KeysLeftInTheQueuePassTheScoreAndTitleScreens) {
+  GameRun run;
+  run.windows.ScheduleKey(0, Letter('a'));
+  for (char c : {'x', 'y', 'z'}) run.windows.ScheduleKey(StepTime(44), Letter(c));
+  run.Run();
+  EXPECT_EQ(run.ending, Ending::kIdle);
+  const auto& steps = run.recorder.steps;
+  ASSERT_EQ(run.recorder.game_over_after, (std::vector<std::size_t>{44, 88}));
+  EXPECT_EQ(steps[43].KeyText, "x");              // the losing step polled one
+  EXPECT_EQ(steps[44].at_ms, StepTime(44) + 20);  // round 2 began without waiting
+  EXPECT_EQ(steps[44].BallX, 101);
+}
+
+// Each game over shows floor((the score shown before + the steps survived) / 5).
+TEST(Round, TheScoreCarriesOverIntoTheNextRound) {
+  GameRun run;
+  run.windows.ScheduleKey(0, Letter('a'));
+  for (int round = 1; round <= 2; ++round) {
+    run.windows.ScheduleKey(10000 * round, Letter('s'));  // the score screen
+    run.windows.ScheduleKey(10000 * round + 500, Letter('t'));  // the title screen
+  }
+  run.Run();
+  EXPECT_EQ(run.ending, Ending::kIdle);
+  EXPECT_EQ(run.recorder.scores_shown, (std::vector<float>{8, 10, 10}));  // 43/5, (8+43)/5, (10+43)/5
+  ASSERT_EQ(run.recorder.steps.size(), 132u);
+  EXPECT_EQ(run.recorder.steps[44].Score, 9);  // round 2 counts on from 8
+  EXPECT_EQ(run.recorder.steps[44].at_ms, 10500 + 20);
 }
 
 }  // namespace
