@@ -11,7 +11,7 @@ packages=(
   fonts-ipafont-mincho
   # the desktop end-to-end test: a virtual X display, a window manager,
   # input and window control, screenshots
-  xvfb openbox xdotool wmctrl imagemagick x11-utils
+  xvfb openbox xdotool wmctrl imagemagick x11-utils python3
 )
 
 missing=()

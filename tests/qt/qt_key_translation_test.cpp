@@ -15,6 +15,8 @@ struct PressCase {
   std::string characters;  // code page 932
 };
 
+void PrintTo(const PressCase& c, std::ostream* out) { *out << c.name; }
+
 class KeyPressTranslation : public ::testing::TestWithParam<PressCase> {};
 
 TEST_P(KeyPressTranslation, GivesTheKeyAndItsCharacters) {

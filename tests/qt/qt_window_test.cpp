@@ -102,6 +102,8 @@ struct ResizeCase {
   bool vertical_shown;
 };
 
+void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.width << "x" << c.height; }
+
 class QtScrollBarRule : public QtWindowTest, public ::testing::WithParamInterface<ResizeCase> {};
 
 TEST_P(QtScrollBarRule, BarsAppearOnlyOnceADirectionIsMoreThanOneCellShort) {
@@ -132,7 +134,10 @@ INSTANTIATE_TEST_SUITE_P(Sizes, QtScrollBarRule,
                                            // The vertical bar takes more than a cell of the width
                                            // and so brings the horizontal one.
                                            ResizeCase{640, 367, true, true},
-                                           ResizeCase{634, 300, true, true}));
+                                           ResizeCase{634, 300, true, true}),
+                         [](const ::testing::TestParamInfo<ResizeCase>& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 TEST_F(QtWindowTest, ScrollingShowsThePictureFromWholeCellsInAndClampsOnResize) {
   picture_.Fill(QRect(0, 0, 640, 384), kGreen);
