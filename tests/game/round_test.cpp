@@ -129,6 +129,35 @@ TEST(Round, TheFieldBoundsAreInclusive) {
   }
 }
 
+// The top wall's last row is 75. A ball arriving at (300, y) in step 2 touches it
+// with the first probe whose point, the centre plus (6 sin a, 6 cos a) rounded,
+// lies on row 75 or above; the ring goes from angle 0 (below the ball) through
+// 90 (right) to 180 (above). One row lower, no probe reaches the wall.
+TEST(Round, TheProbeRingTouchesTheWallAtTheFirstAngleThatReachesIt) {
+  struct Case {
+    float y;
+    float first_hit;  // the angle, or 375 after a full ring without a hit
+  };
+  const Case cases[] = {{77, 105}, {78, 120}, {79, 135}, {80, 150}, {81, 165}, {82, 375}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "ball at y " << c.y);
+    GameRun run;
+    run.windows.ScheduleKey(0, Letter('a'));
+    run.recorder.after_step = [&](GameState& s, std::size_t step) {
+      if (step != 1) return;
+      s.BallX = Single(299.0f);
+      s.BallY = Single(c.y - 1);
+    };
+    run.recorder.stop_after_steps = 2;
+    run.Run();
+    ASSERT_EQ(run.recorder.steps.size(), 2u);
+    const StepSnapshot& step2 = run.recorder.steps[1];
+    ASSERT_EQ(step2.BallY, c.y);
+    EXPECT_EQ(step2.ProbeAngle, c.first_hit);
+    EXPECT_EQ(step2.Score, c.first_hit == 375 ? 2 : 1);  // a touch does not count the step
+  }
+}
+
 struct Steering {
   const char* name;
   KeyPress press;
