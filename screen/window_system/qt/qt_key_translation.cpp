@@ -93,14 +93,20 @@ std::optional<TranslatedKey> TranslateKeyPress(int qt_key, Qt::KeyboardModifiers
     }
     return out;
   }
+  // The keys that type one fixed control code.
+  char fixed = 0;
   switch (key) {
-    case VirtualKey::kCancel: out.characters = "\x03"; return out;
-    case VirtualKey::kEnter: out.characters = "\r"; return out;
-    case VirtualKey::kBackspace: out.characters = "\b"; return out;
-    case VirtualKey::kTab: out.characters = "\t"; return out;
-    case VirtualKey::kEscape: out.characters = "\x1b"; return out;
-    case VirtualKey::kSpace: out.characters = " "; return out;
+    case VirtualKey::kCancel: fixed = '\x03'; break;
+    case VirtualKey::kEnter: fixed = '\r'; break;
+    case VirtualKey::kBackspace: fixed = '\b'; break;
+    case VirtualKey::kTab: fixed = '\t'; break;
+    case VirtualKey::kEscape: fixed = '\x1b'; break;
+    case VirtualKey::kSpace: fixed = ' '; break;
     default: break;
+  }
+  if (fixed != 0) {
+    out.characters.push_back(fixed);
+    return out;
   }
   const bool types_its_text = (key >= VirtualKey::kDigit0 && key <= VirtualKey::kDigit9) ||
                               (key >= VirtualKey::kNumpad0 && key <= VirtualKey::kNumpad9) ||
