@@ -2,6 +2,7 @@
 // from the retained picture, the message queue's waits and the log-off query.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QPaintEvent>
 #include <QImage>
 #include <QScreen>
 #include <QScrollBar>
@@ -198,10 +199,59 @@ TEST_F(QtWindowTest, TheTextCursorBlinksOverThePicture) {
 
 TEST_F(QtWindowTest, AFailingPictureSourceFailsTheMessageCallNotQt) {
   picture_.set_fail(true);
+  // Failing while the backend shows a change...
   windows_.Invalidate(PixelRect{0, 0, 10, 10});
+  EXPECT_THROW(windows_.PeekMessage(false), PictureFailed);
+  // ...and failing inside Qt's own paint handler, caught there and thrown once Qt has returned.
+  QTimer::singleShot(0, window_, [this] { window_->view()->repaint(); });
   EXPECT_THROW(windows_.PeekMessage(false), PictureFailed);
   picture_.set_fail(false);
   EXPECT_NO_THROW(windows_.PeekMessage(false));
+}
+
+// Counts the paints of a widget and the area they cover.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int paints = 0;
+  QRegion painted;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      ++paints;
+      painted += static_cast<QPaintEvent*>(event)->region();
+    }
+    return false;
+  }
+};
+
+TEST_F(QtWindowTest, DrawingPixelsAgainInTheirOwnColoursPaintsNothing) {
+  window_->view()->repaint();  // everything is on the screen
+  PaintCounter counter(window_->view());
+  windows_.Invalidate(PixelRect{0, 55, 640, 21});  // a wall drawn over itself
+  windows_.PeekMessage(false);
+  EXPECT_EQ(counter.paints, 0);
+
+  picture_.Fill(QRect(300, 60, 2, 10), kGreen);
+  windows_.Invalidate(PixelRect{0, 55, 640, 21});
+  windows_.PeekMessage(false);
+  EXPECT_EQ(counter.paints, 1);
+  EXPECT_EQ(counter.painted, QRegion(300, 60, 2, 10));
+  EXPECT_EQ(ShownAt(window_, 301, 65), kGreen);
+}
+
+TEST_F(QtWindowTest, APaintOfQtsOwnCountsAsShown) {
+  window_->view()->repaint();
+  // The window is uncovered and painted while a change waits to be shown;
+  // then the picture goes back to what was shown before.
+  picture_.Fill(QRect(10, 10, 5, 5), kMaroon);
+  windows_.Invalidate(PixelRect{10, 10, 5, 5});
+  window_->view()->repaint();
+  picture_.Fill(QRect(10, 10, 5, 5), 0xFF000000u);
+  windows_.Invalidate(PixelRect{10, 10, 5, 5});
+  windows_.PeekMessage(false);
+  EXPECT_EQ(ShownAt(window_, 12, 12), 0xFF000000u);
 }
 
 // --- the waits ---

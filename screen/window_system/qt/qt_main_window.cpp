@@ -42,7 +42,8 @@ QString Utf8Of(std::string_view cp932) {
 
 }  // namespace
 
-QtMainWindow::QtMainWindow(const WindowSpec& spec, PictureSource& picture, Post post, Capture capture)
+QtMainWindow::QtMainWindow(const WindowSpec& spec, PictureSource& picture, Post post, Capture capture,
+                           Painted painted)
     : QWidget(nullptr), spec_(spec), post_(std::move(post)), scale_(ScaleFor(QGuiApplication::primaryScreen())) {
   spec_.cell_width = std::max(spec_.cell_width, 1);
   spec_.cell_height = std::max(spec_.cell_height, 1);
@@ -50,7 +51,7 @@ QtMainWindow::QtMainWindow(const WindowSpec& spec, PictureSource& picture, Post 
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_KeyCompression, false);  // every auto-repeat is one more key
 
-  view_ = new QtPictureView(this, picture, scale_, std::move(capture));
+  view_ = new QtPictureView(this, picture, scale_, std::move(capture), std::move(painted));
   horizontal_bar_ = new QScrollBar(Qt::Horizontal, this);
   vertical_bar_ = new QScrollBar(Qt::Vertical, this);
   for (QScrollBar* bar : {horizontal_bar_, vertical_bar_}) {

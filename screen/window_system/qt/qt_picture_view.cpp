@@ -11,8 +11,9 @@ constexpr int kBlinkMilliseconds = 530;
 constexpr int kCursorHeight = 2;
 }  // namespace
 
-QtPictureView::QtPictureView(QWidget* parent, PictureSource& picture, double scale, std::function<void()> capture)
-    : QWidget(parent), picture_(picture), scale_(scale), capture_(std::move(capture)) {
+QtPictureView::QtPictureView(QWidget* parent, PictureSource& picture, double scale, std::function<void()> capture,
+                             Painted painted)
+    : QWidget(parent), picture_(picture), scale_(scale), capture_(std::move(capture)), painted_(std::move(painted)) {
   // Every pixel is painted from the picture: no background fill, no flicker.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
@@ -38,6 +39,19 @@ QRegion QtPictureView::ToView(const QRegion& picture_region) const {
     out += view_rect.toAlignedRect();
   }
   return out & rect();
+}
+
+QRegion QtPictureView::ToPicture(const QRegion& view_region) const {
+  QRegion out;
+  for (const QRect& r : view_region) {
+    // Rounded inwards: a picture pixel only partly painted does not count.
+    const int left = static_cast<int>(std::ceil(r.x() / scale_ - 1e-6)) + origin_.x();
+    const int top = static_cast<int>(std::ceil(r.y() / scale_ - 1e-6)) + origin_.y();
+    const int right = static_cast<int>(std::floor((r.x() + r.width()) / scale_ + 1e-6)) + origin_.x();
+    const int bottom = static_cast<int>(std::floor((r.y() + r.height()) / scale_ + 1e-6)) + origin_.y();
+    if (right > left && bottom > top) out += QRect(left, top, right - left, bottom - top);
+  }
+  return out;
 }
 
 void QtPictureView::ShowPicture(const QRegion& changed) {
@@ -79,6 +93,7 @@ void QtPictureView::paintEvent(QPaintEvent* event) {
       // Whole device pixels per picture pixel and no smoothing: sharp edges.
       painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
       painter.drawImage(shown, image);
+      if (painted_) painted_(ToPicture(event->region()), pixels);
     }
     // Whatever lies beyond the picture (never at the first size) stays black.
     const QRegion beyond = event->region() - (pixels != nullptr ? shown.toAlignedRect() : QRect());

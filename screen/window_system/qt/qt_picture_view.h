@@ -15,9 +15,13 @@ namespace glidebox {
 
 class QtPictureView : public QWidget {
  public:
+  // The picture pixels a paint has put on the screen, and the pixels it read.
+  using Painted = std::function<void(const QRegion& picture_region, const std::uint32_t* pixels)>;
+
   // `scale`: window pixels per picture pixel; `capture` is called inside the
   // paint handler when the picture source throws.
-  QtPictureView(QWidget* parent, PictureSource& picture, double scale, std::function<void()> capture);
+  QtPictureView(QWidget* parent, PictureSource& picture, double scale, std::function<void()> capture,
+                Painted painted);
 
   // The top-left picture pixel shown.
   void SetOrigin(QPoint picture_origin);
@@ -28,6 +32,8 @@ class QtPictureView : public QWidget {
   void SetTextCursor(bool visible, int column, int row, int cell_width, int cell_height);
   // The picture pixels `picture_region` as they fall in this view.
   QRegion ToView(const QRegion& picture_region) const;
+  // The picture pixels wholly inside `view_region`.
+  QRegion ToPicture(const QRegion& view_region) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -38,6 +44,7 @@ class QtPictureView : public QWidget {
   PictureSource& picture_;
   double scale_;
   std::function<void()> capture_;
+  Painted painted_;
   QPoint origin_;
   QTimer blink_;
   bool cursor_visible_ = false;

@@ -56,9 +56,11 @@ bool QtWindowSystem::CreateMainWindow(const WindowSpec& spec, PictureSource& pic
   QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return false;
   try {
+    shown_.Reset(picture.Width(), picture.Height());
     window_ = std::make_unique<QtMainWindow>(
         spec, picture, [this](const Message& message) { waiting_.push_back(message); },
-        [this] { CaptureCurrentException(); });
+        [this] { CaptureCurrentException(); },
+        [this](const QRegion& painted, const std::uint32_t* pixels) { shown_.Painted(pixels, painted); });
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -69,7 +71,8 @@ bool QtWindowSystem::CreateMainWindow(const WindowSpec& spec, PictureSource& pic
     case ShowState::kMaximised: window_->showMaximized(); break;
     case ShowState::kNormal: window_->show(); break;
   }
-  changed_ = QRegion(0, 0, picture.Width(), picture.Height());
+  picture_ = &picture;
+  changed_ = QRegion();
   return true;
 }
 
@@ -77,6 +80,7 @@ void QtWindowSystem::DestroyMainWindow() {
   if (!window_) return;
   window_->CloseForGood();
   window_.reset();
+  picture_ = nullptr;
   changed_ = QRegion();
   // Messages for the window go with it; the quit message is the thread's own.
   std::deque<Message> kept;
@@ -97,7 +101,9 @@ void QtWindowSystem::Invalidate(const PixelRect& changed) {
 void QtWindowSystem::ShowChanges() {
   if (!window_ || changed_.isEmpty()) return;
   const QRegion changed = std::exchange(changed_, QRegion());
-  window_->ShowPicture(changed);
+  // Only pixels that differ from what is shown go to the display.
+  const QRegion differing = shown_.Differing(picture_->Pixels(), changed);
+  if (!differing.isEmpty()) window_->ShowPicture(differing);
   RethrowCaught();  // the picture source may have failed while painting
 }
 

@@ -21,6 +21,7 @@
 #include <exception>
 #include <memory>
 
+#include "screen/window_system/qt/shown_picture.h"
 #include "screen/window_system/window_system.h"
 
 namespace glidebox {
@@ -74,9 +75,11 @@ class QtWindowSystem final : public WindowSystem {
   std::optional<std::size_t> FirstWaiting(bool keyboard_only) const;
 
   std::unique_ptr<QtMainWindow> window_;
+  PictureSource* picture_ = nullptr;  // while the window exists
+  ShownPicture shown_;
   std::unique_ptr<QObject> session_receiver_;  // lives with the backend: the slot's context
   std::deque<Message> waiting_;
-  QRegion changed_;  // picture pixels not yet on the screen
+  QRegion changed_;  // picture pixels changed since they were last shown
   std::function<void(const Message&)> sent_handler_;
   bool end_session_agreed_ = true;
   std::exception_ptr caught_;
