@@ -117,6 +117,13 @@ TEST(KeyTranslation, ReleasesNameTheKeyLikeThePress) {
   EXPECT_FALSE(TranslateKeyRelease(Qt::Key_unknown, Qt::NoModifier));
 }
 
+TEST(KeyTranslation, X11BreakWithoutAQtKeyIsCancel) {
+  EXPECT_EQ(QtKeyOf(0, 0xff6b), Qt::Key_Cancel);
+  EXPECT_EQ(QtKeyOf(Qt::Key_unknown, 0xff6b), Qt::Key_Cancel);
+  EXPECT_EQ(QtKeyOf(0, 0), 0);
+  EXPECT_EQ(QtKeyOf(Qt::Key_A, 0xff6b), Qt::Key_A);  // a named key stays itself
+}
+
 TEST(KeyTranslation, AKeyWithoutANameOrTextGivesNothing) {
   EXPECT_FALSE(TranslateKeyPress(Qt::Key_unknown, Qt::NoModifier, QString()));
   EXPECT_FALSE(TranslateKeyPress(0, Qt::NoModifier, QString()));

@@ -66,6 +66,24 @@ TEST_F(QtKeyboardTest, CtrlBreakTypesCodeThree) {
   EXPECT_THAT(TakeAll(), ElementsAre(Down(VirtualKey::kCancel), Char(3), Up(VirtualKey::kCancel)));
 }
 
+TEST_F(QtKeyboardTest, CtrlBreakAsX11DeliversIt) {
+  // X11 reports Ctrl+Pause as the Break keysym, which Qt leaves without a key;
+  // the release comes as Pause after Ctrl has gone up.
+  PressNative(0, Qt::ControlModifier, 127, 0xff6b);
+  ReleaseNative(Qt::Key_Pause, Qt::NoModifier, 127, 0xff13);
+  EXPECT_THAT(TakeAll(), ElementsAre(Down(VirtualKey::kCancel), Char(3), Up(VirtualKey::kCancel)));
+}
+
+TEST_F(QtKeyboardTest, AReleaseNamesTheKeyItsPressGave) {
+  // Keypad 8 pressed with Num Lock on, released after Num Lock went off.
+  PressNative(Qt::Key_8, Qt::KeypadModifier, 80, 0xffb8, QStringLiteral("8"));
+  ReleaseNative(Qt::Key_Up, Qt::KeypadModifier, 80, 0xff97);
+  // Alt+X belongs to the desktop, and so does X's release after Alt went up.
+  PressNative(Qt::Key_X, Qt::AltModifier, 53, 0x78, QStringLiteral("x"));
+  ReleaseNative(Qt::Key_X, Qt::NoModifier, 53, 0x78);
+  EXPECT_THAT(TakeAll(), ElementsAre(Down(VirtualKey::kNumpad8), Char('8'), Up(VirtualKey::kNumpad8)));
+}
+
 TEST_F(QtKeyboardTest, FunctionKeysAndLoneModifiersGiveOnlyKeyDownAndKeyUp) {
   Press(Qt::Key_F5);
   Release(Qt::Key_F5);

@@ -71,6 +71,16 @@ class QtWindowTest : public ::testing::Test {
     QKeyEvent event(QEvent::KeyRelease, key, modifiers, QString(), auto_repeat);
     QCoreApplication::sendEvent(window_, &event);
   }
+  // Key events as X11 delivers them, with the physical key's scan code and keysym.
+  void PressNative(int key, Qt::KeyboardModifiers modifiers, quint32 scan_code, quint32 keysym,
+                   const QString& text = QString()) {
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, scan_code, keysym, 0, text);
+    QCoreApplication::sendEvent(window_, &event);
+  }
+  void ReleaseNative(int key, Qt::KeyboardModifiers modifiers, quint32 scan_code, quint32 keysym) {
+    QKeyEvent event(QEvent::KeyRelease, key, modifiers, scan_code, keysym, 0);
+    QCoreApplication::sendEvent(window_, &event);
+  }
 
   WindowSpec spec_;
   FakePicture picture_{kWidth, kHeight};

@@ -34,6 +34,12 @@ std::string ControlCharactersOf(const QString& text) {
 
 }  // namespace
 
+int QtKeyOf(int qt_key, quint32 native_virtual_key) {
+  constexpr quint32 kX11Break = 0xff6b;  // XK_Break: Pause pressed with Ctrl
+  if ((qt_key == 0 || qt_key == Qt::Key_unknown) && native_virtual_key == kX11Break) return Qt::Key_Cancel;
+  return qt_key;
+}
+
 VirtualKey VirtualKeyFor(int qt_key, bool keypad) {
   if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return Offset(VirtualKey::kA, qt_key - Qt::Key_A);
   if (qt_key >= Qt::Key_0 && qt_key <= Qt::Key_9) {

@@ -21,6 +21,10 @@ struct TranslatedKey {
 // with Num Lock off Qt already reports the key it is marked with (Key_Up, ...).
 VirtualKey VirtualKeyFor(int qt_key, bool keypad);
 
+// The Qt key of an event, filling in what Qt leaves unnamed: X11's Break
+// keysym (Ctrl+Pause) arrives as key 0 and becomes Key_Cancel.
+int QtKeyOf(int qt_key, quint32 native_virtual_key);
+
 // What a key press gives the program, or nullopt when the key is left to the
 // desktop (combinations with Alt or the logo key: Alt+F4 closes the window
 // through the window manager). `text` is what Qt says the press typed; keys

@@ -161,12 +161,14 @@ bool QtMainWindow::event(QEvent* event) {
 void QtMainWindow::PostKey(MessageKind kind, VirtualKey key) { post_(KeyMessage(kind, key)); }
 
 void QtMainWindow::keyPressEvent(QKeyEvent* event) {
-  const std::optional<TranslatedKey> translated = TranslateKeyPress(event->key(), event->modifiers(), event->text());
+  const std::optional<TranslatedKey> translated =
+      TranslateKeyPress(QtKeyOf(event->key(), event->nativeVirtualKey()), event->modifiers(), event->text());
   if (!translated) {
     event->ignore();  // Alt combinations belong to the desktop
     return;
   }
   held_.insert(translated->key);
+  if (event->nativeScanCode() != 0) pressed_[event->nativeScanCode()] = translated->key;
   PostKey(MessageKind::kKeyDown, translated->key);
   for (const char byte : translated->characters) {
     post_(KeyMessage(MessageKind::kChar, VirtualKey::kNone, static_cast<std::uint8_t>(byte)));
@@ -180,7 +182,17 @@ void QtMainWindow::keyReleaseEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  const std::optional<VirtualKey> key = TranslateKeyRelease(event->key(), event->modifiers());
+  std::optional<VirtualKey> key;
+  if (event->nativeScanCode() != 0) {
+    // A key whose press was not ours (an Alt combination) has no release for us either.
+    const auto pressed = pressed_.find(event->nativeScanCode());
+    if (pressed != pressed_.end()) {
+      key = pressed->second;
+      pressed_.erase(pressed);
+    }
+  } else {
+    key = TranslateKeyRelease(QtKeyOf(event->key(), event->nativeVirtualKey()), event->modifiers());
+  }
   if (!key) {
     event->ignore();
     return;
@@ -193,6 +205,7 @@ void QtMainWindow::keyReleaseEvent(QKeyEvent* event) {
 void QtMainWindow::focusOutEvent(QFocusEvent* event) {
   // Releases that happen elsewhere never reach us.
   held_.clear();
+  pressed_.clear();
   QWidget::focusOutEvent(event);
 }
 

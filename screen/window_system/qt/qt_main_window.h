@@ -10,6 +10,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "screen/window_system/message.h"
@@ -77,6 +78,9 @@ class QtMainWindow : public QWidget {
   QScrollBar* vertical_bar_ = nullptr;
   ScrollLayout layout_;
   std::set<VirtualKey> held_;
+  // The key each held physical key gave at its press, by scan code: its
+  // release names the same key even when Num Lock, Ctrl or Alt changed meanwhile.
+  std::map<quint32, VirtualKey> pressed_;
   bool closing_for_good_ = false;
 };
 
