@@ -1,5 +1,6 @@
 #include "tools/replay/replay_script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <map>
