@@ -349,7 +349,8 @@ def no_display(executable):
     with tempfile.TemporaryDirectory(prefix="glidebox-nodisplay-") as home:
         env.update({"HOME": home, "XDG_STATE_HOME": os.path.join(home, "state")})
         cases = [("no display at all", env, "display"),
-                 ("an X display nobody serves", dict(env, DISPLAY=":64999"), "cannot be reached")]
+                 ("an X display nobody serves", dict(env, DISPLAY=":64999"),
+                  'the window cannot be opened on the X display ":64999"')]
         for name, case_env, expected in cases:
             result = subprocess.run([executable], env=case_env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                     timeout=TIMEOUT, cwd=home)

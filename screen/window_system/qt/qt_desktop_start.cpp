@@ -55,7 +55,7 @@ std::string PlainFatalQtMessage(const std::string& qt_message, const std::functi
     } else {
       where = "any display";
     }
-    return "the window cannot be opened: " + where + " cannot be reached";
+    return "the window cannot be opened on " + where + " (no Qt platform plugin could start there)";
   }
   // Any other fatal message: its first line as Qt wrote it.
   const std::string first_line = qt_message.substr(0, qt_message.find('\n'));
