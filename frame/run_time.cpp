@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "game/texts.h"
+#include "frame/frame_texts.h"
 #include "screen/main_form.h"
 #include "screen/text/cp932.h"
 

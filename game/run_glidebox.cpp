@@ -8,6 +8,7 @@
 #include "frame/run_time_error.h"
 #include "game/glidebox_game.h"
 #include "game/texts.h"
+#include "frame/frame_texts.h"
 #include "screen/main_form.h"
 #include "screen/text/cp932.h"
 

@@ -4,7 +4,7 @@
 #include <new>
 #include <string>
 
-#include "game/texts.h"
+#include "screen/screen_texts.h"
 #include "screen/main_form.h"
 #include "screen/text/cp932.h"
 

@@ -7,6 +7,7 @@
 
 #include "frame/run_time_error.h"
 #include "game/texts.h"
+#include "frame/frame_texts.h"
 #include "tests/game/game_run.h"
 
 namespace glidebox::testing {

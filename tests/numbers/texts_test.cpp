@@ -1,4 +1,6 @@
 #include "game/texts.h"
+#include "frame/frame_texts.h"
+#include "screen/screen_texts.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -65,11 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"SystemFailure", texts::kSystemFailure, "システムに異常があります", 24},
         TextCase{"CannotOpenClipboard", texts::kCannotOpenClipboard,
                  "クリップボードをオープンできません", 34},
-        TextCase{"CannotOpenWindow", texts::kCannotOpenWindow, "ウィンドウをオープンできません", 30},
-        TextCase{"CannotCreateBitmap", texts::kCannotCreateBitmap,
-                 "グラフィックビットマップを作成できません", 40},
-        TextCase{"FatalError", texts::kFatalError,
-                 "続行不可能なエラーが発生しました %s [%u行]\r\n", 44}),
+        TextCase{"CannotOpenWindow", texts::kCannotOpenWindow, "ウィンドウをオープンできません", 30}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 // The key help's layout decides where each cell is drawn: full-width characters

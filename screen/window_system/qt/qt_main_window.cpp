@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/texts.h"
+#include "screen/screen_texts.h"
 #include "screen/text/cp932.h"
 #include "screen/window_system/qt/qt_key_translation.h"
 #include "screen/window_system/qt/qt_picture_view.h"
