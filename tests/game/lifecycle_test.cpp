@@ -63,7 +63,7 @@ TEST(ErrorReport, IsWrittenToTheWindowRecordedAndEndsAfterAFreshKey) {
   const auto& rows = run.recorder.last_text_rows;
   ASSERT_GE(rows.size(), 4u);
   EXPECT_EQ(rows[1], "glidebox [" + std::to_string(line) + "行]:エラー[10]");
-  EXPECT_EQ(rows[2], "配列はすでに作成されています");
+  EXPECT_EQ(rows[2], "配列はもう作られています");
   EXPECT_EQ(rows[3], "任意のキーを押してください");
   EXPECT_EQ(rows[4], "");
   EXPECT_TRUE(run.recorder.steps.empty());
@@ -122,7 +122,7 @@ TEST(ErrorReport, ASecondErrorDuringTheReportIsIgnored) {
   const auto& rows = run.recorder.last_text_rows;
   ASSERT_GE(rows.size(), 4u);
   EXPECT_EQ(rows[1], "glidebox [" + std::to_string(ListingLine("Score = Score + 1;")) + "行]:エラー[11]");
-  EXPECT_EQ(rows[2], "0 で除算しました");
+  EXPECT_EQ(rows[2], "ゼロで割りました");
   EXPECT_EQ(rows[3], "任意のキーを押してください");
   ASSERT_TRUE(run.Record());
   EXPECT_NE(run.Record()->find("error=11\n"), std::string::npos);
