@@ -20,8 +20,28 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}" >&2
-sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-"${sudo_cmd[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+# What to tell the user whenever we cannot install the packages ourselves.
+give_up() {
+  echo "install-deps: $1" >&2
+  echo "install-deps: glidebox needs these Debian packages, which are missing:" >&2
+  echo "  ${missing[*]}" >&2
+  echo "install-deps: install them as root, then run the command again:" >&2
+  echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+  exit 1
+}
+
+command -v apt-get >/dev/null || give_up "apt-get was not found (this script expects Debian 12)."
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || give_up "you are not root and sudo is not installed."
+  as_root=(sudo)
+  echo "Installing with sudo: ${missing[*]}" >&2
+else
+  echo "Installing: ${missing[*]}" >&2
+fi
+
+"${as_root[@]}" apt-get update -q || give_up "apt-get update failed."
+# env inside sudo: sudo drops the caller's environment, DEBIAN_FRONTEND with it.
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" \
+  || give_up "apt-get install failed."
