@@ -33,15 +33,17 @@ give_up() {
 command -v apt-get >/dev/null || give_up "apt-get was not found (this script expects Debian 12)."
 
 as_root=()
+through=""
 if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || give_up "you are not root and sudo is not installed."
   as_root=(sudo)
+  through=" (through sudo)"
   echo "Installing with sudo: ${missing[*]}" >&2
 else
   echo "Installing: ${missing[*]}" >&2
 fi
 
-"${as_root[@]}" apt-get update -q || give_up "apt-get update failed."
+"${as_root[@]}" apt-get update -q || give_up "apt-get update${through} failed."
 # env inside sudo: sudo drops the caller's environment, DEBIAN_FRONTEND with it.
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" \
-  || give_up "apt-get install failed."
+  || give_up "apt-get install${through} failed."
