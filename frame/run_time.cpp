@@ -5,7 +5,6 @@
 
 #include "frame/frame_texts.h"
 #include "screen/main_form.h"
-#include "screen/text/cp932.h"
 
 namespace glidebox {
 
@@ -23,16 +22,11 @@ std::tm LocalTimeNow() {
   return local;
 }
 
-std::string ToCp932OrAsIs(const std::string& utf8) {
-  std::optional<std::string> cp932 = Utf8ToCp932(utf8);
-  return cp932 ? *cp932 : utf8;
-}
-
 }  // namespace
 
 RunTime::RunTime(WindowSystem& windows, std::string base_name, ErrorCatalogue catalogue, ErrorRecordStore store)
     : windows_(windows),
-      box_caption_(ToCp932OrAsIs(base_name) + ".EXE"),
+      box_caption_(BoxCaptionFor(base_name)),
       catalogue_(std::move(catalogue)),
       store_(std::move(store)),
       local_time_(LocalTimeNow) {}

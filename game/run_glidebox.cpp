@@ -4,13 +4,11 @@
 
 #include "frame/error_catalogue.h"
 #include "frame/error_record.h"
+#include "frame/frame_texts.h"
 #include "frame/run_time.h"
 #include "frame/run_time_error.h"
 #include "game/glidebox_game.h"
-#include "game/texts.h"
-#include "frame/frame_texts.h"
 #include "screen/main_form.h"
-#include "screen/text/cp932.h"
 
 namespace glidebox {
 
@@ -24,10 +22,10 @@ std::string BaseName(const std::string& executable_path) {
 
 // The window could not be made: a box owned by no window, and a line for whoever
 // started the program from a terminal.
-void ReportNoWindow(WindowSystem& windows, const std::string& base_name) {
+void ReportNoWindow(WindowSystem& windows, const MainForm& form) {
+  const std::string& base_name = form.config().base_name;
   MessageBoxRequest box;
-  const std::optional<std::string> caption = Utf8ToCp932(base_name);
-  box.caption = (caption ? *caption : base_name) + ".EXE";
+  box.caption = form.BoxCaption();
   box.text = std::string(texts::kCannotOpenWindow);
   box.buttons = ButtonSet::kOk;
   box.icon = BoxIcon::kStop;
@@ -73,7 +71,7 @@ int RunGlidebox(WindowSystem& windows, TextRasteriser& text, const ProgramOption
     if (observer != nullptr) form.SetBeforeDestroy([observer, &form] { observer->OnWindowClosing(form); });
     WindowCloser closer(form);
     if (!form.Open(options.show)) {
-      ReportNoWindow(windows, base_name);
+      ReportNoWindow(windows, form);
       exit_code = 1;
       return;
     }

@@ -12,6 +12,7 @@
 #include "screen/disc.h"
 #include "screen/keyboard_codes.h"
 #include "screen/pixel_mapping.h"
+#include "screen/text/cp932.h"
 #include "screen/text_colour.h"
 
 namespace glidebox {
@@ -128,7 +129,12 @@ void MainForm::SyncTextCursor() {
   }
 }
 
-std::string MainForm::BoxCaption() const { return config_.base_name + ".EXE"; }
+std::string BoxCaptionFor(const std::string& base_name) {
+  const std::optional<std::string> name = Utf8ToCp932(base_name);
+  return (name ? *name : base_name) + ".EXE";
+}
+
+std::string MainForm::BoxCaption() const { return BoxCaptionFor(config_.base_name); }
 
 // --- drawing ---
 

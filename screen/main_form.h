@@ -28,6 +28,11 @@ struct ScreenConfig {
   std::string base_name = "glidebox";  // the program's name: window title, box captions
 };
 
+// The caption of the program's own message boxes: the program's name (UTF-8)
+// followed by ".EXE", in code page 932. A name that code page 932 cannot hold is
+// kept as it is.
+std::string BoxCaptionFor(const std::string& base_name);
+
 class MainForm : public PictureSource {
  public:
   static constexpr int kColumns = 80;  // the surface is 80 x 24 base cells
@@ -90,7 +95,7 @@ class MainForm : public PictureSource {
   int foreground() const { return foreground_; }
   int background() const { return background_; }
   const ScreenConfig& config() const { return config_; }
-  // "glidebox.EXE": the caption of the program's own message boxes.
+  // "glidebox.EXE" in code page 932: the caption of the program's own message boxes.
   std::string BoxCaption() const;
 
   // PictureSource: the surface with the text layer drawn over it.

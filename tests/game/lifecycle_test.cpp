@@ -163,10 +163,13 @@ TEST(StartUp, AWindowThatCannotBeMadeIsReportedAndTheExitCodeSaysSo) {
 TEST(StartUp, TheProgramsFileNameWithoutFolderAndExtensionNamesTheWindow) {
   struct Case {
     const char* path;
-    const char* title;
+    const char* title;    // UTF-8
+    std::string caption;  // code page 932
   };
-  for (const Case& c : {Case{"/usr/games/glidebox", "glidebox"}, Case{"bin/glidebox.exe", "glidebox"},
-                        Case{"/opt/x/my.game.bin", "my.game"}}) {
+  for (const Case& c : {Case{"/usr/games/glidebox", "glidebox", "glidebox.EXE"},
+                        Case{"bin/glidebox.exe", "glidebox", "glidebox.EXE"},
+                        Case{"/opt/x/my.game.bin", "my.game", "my.game.EXE"},
+                        Case{"/opt/\xe7\xb5\x82\xe4\xba\x86.bin", "\xe7\xb5\x82\xe4\xba\x86", "\x8f\x49\x97\xb9.EXE"}}) {
     GameRun run;
     run.options.executable_path = c.path;
     run.options.data_dir = run.state_folder.path();  // no catalogue there: not needed
@@ -175,7 +178,7 @@ TEST(StartUp, TheProgramsFileNameWithoutFolderAndExtensionNamesTheWindow) {
     run.Run();
     ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(run.windows.message_boxes().size(), 1u);
-    EXPECT_EQ(run.windows.message_boxes()[0].request.caption, std::string(c.title) + ".EXE") << c.path;
+    EXPECT_EQ(run.windows.message_boxes()[0].request.caption, c.caption) << c.path;
 
     GameRun shown;
     shown.options.executable_path = c.path;

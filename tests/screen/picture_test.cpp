@@ -36,6 +36,37 @@ TEST(MainFormOpen, CreatesTheWindowOverTheSurface) {
   EXPECT_FALSE(windows.sent_handler);
 }
 
+// The program's name comes from its file name (UTF-8); the captions of its own
+// boxes are code page 932, like every text they show.
+TEST(MainFormOpen, BoxCaptionsGiveTheProgramsNameInCodePage932) {
+  struct Case {
+    const char* name;
+    std::string caption;
+  };
+  const Case cases[] = {
+      {"game", "game.EXE"},
+      {"\xe7\xb5\x82\xe4\xba\x86", "\x8f\x49\x97\xb9.EXE"},        // "終了"
+      {"\xf0\x9f\x99\x82", "\xf0\x9f\x99\x82.EXE"},  // no code page 932 form: kept as it is
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorRecorder errors;
+    FakeWindowSystem windows;
+    FakeTextRasteriser font;
+    FakeHooks hooks;
+    MainForm form(windows, font, hooks, ScreenConfig{8, 16, c.name});
+    ASSERT_TRUE(form.Open(ShowState::kNormal));
+    EXPECT_EQ(windows.spec->title, c.name);  // the window system takes UTF-8
+    EXPECT_EQ(form.BoxCaption(), c.caption);
+    EXPECT_EQ(BoxCaptionFor(c.name), c.caption);
+
+    windows.clipboard_result = ClipboardResult::kCannotOpen;
+    form.Dispatch(Kind(MessageKind::kCopyText));
+    ASSERT_EQ(windows.boxes.size(), 1u);
+    EXPECT_EQ(windows.boxes[0].caption, c.caption);
+  }
+}
+
 TEST(MainFormOpen, AWindowThatCannotBeMade) {
   ErrorRecorder errors;
   FakeWindowSystem windows;
