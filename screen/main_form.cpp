@@ -209,12 +209,20 @@ void MainForm::DrawText(float x, float y, std::string_view cp932, int scale_x, i
   const std::uint32_t rgb = kColourTable[colour];
   const int quarter_turns = static_cast<int>(rotation);
   PixelRect changed;
-  if (quarter_turns == 0) {
-    changed = text_.Draw(surface_.data(), surface_.width(), surface_.height(), *px, *py, cp932,
-                         static_cast<int>(cell_width), static_cast<int>(cell_height), rgb);
-  } else {
-    changed = DrawRotatedText(*px, *py, cp932, static_cast<int>(cell_width), static_cast<int>(cell_height), rgb,
-                              quarter_turns);
+  try {
+    if (quarter_turns == 0) {
+      changed = text_.Draw(surface_.data(), surface_.width(), surface_.height(), *px, *py, cp932,
+                           static_cast<int>(cell_width), static_cast<int>(cell_height), rgb);
+    } else {
+      changed = DrawRotatedText(*px, *py, cp932, static_cast<int>(cell_width), static_cast<int>(cell_height), rgb,
+                                quarter_turns);
+    }
+  } catch (const std::bad_alloc&) {
+    // No memory for the glyphs: the characters painted so far reach the screen
+    // too, so that it keeps showing the surface; the rest of the text is refused.
+    ShowWhole();
+    RaiseError(error::kOutOfMemory);
+    return;
   }
   Show(changed);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -230,6 +231,39 @@ TEST_F(DrawTextTest, BadColourRotationOrScaleIsError5) {
   }
   EXPECT_TRUE(font.calls.empty());
   EXPECT_EQ(ErrorRaisedBy([&] { form.DrawText(0, 0, "A", 1, 1, 9, 3.99f); }), 0);
+}
+
+// A font engine that runs out of memory after painting the first character.
+class ExhaustedFont : public FakeTextRasteriser {
+ public:
+  PixelRect Draw(std::uint32_t* pixels, int width, int height, long long x, long long y, std::string_view cp932,
+                 int cell_width, int cell_height, std::uint32_t rgb) override {
+    FakeTextRasteriser::Draw(pixels, width, height, x, y, cp932.substr(0, 1), cell_width, cell_height, rgb);
+    throw std::bad_alloc();
+  }
+};
+
+TEST(DrawTextMemory, NoMemoryForTheGlyphsIsError7AndTheScreenKeepsShowingTheSurface) {
+  for (float rotation : {0.0f, 1.0f}) {
+    SCOPED_TRACE(rotation);
+    FakeWindowSystem windows;
+    ExhaustedFont font;
+    FakeHooks hooks;
+    ErrorRecorder errors;
+    MainForm form(windows, font, hooks);
+    ASSERT_TRUE(form.Open(ShowState::kNormal));
+    EXPECT_EQ(ErrorRaisedBy([&] { form.DrawText(100, 100, "AB", 1, 1, colour::kCyan, rotation); }),
+              error::kOutOfMemory);
+
+    // Ignored, the operation returns; what reached the surface is on the screen.
+    errors.set_mode(ErrorRecorder::Mode::kIgnore);
+    windows.invalidated.clear();
+    form.DrawText(100, 100, "AB", 1, 1, colour::kCyan, rotation);
+    EXPECT_EQ(errors.raised(), (std::vector<int>{error::kOutOfMemory}));
+    ASSERT_EQ(windows.invalidated.size(), 1u);
+    EXPECT_TRUE(SameRect(windows.invalidated[0], {0, 0, 640, 384}));
+    EXPECT_TRUE(form.Exists());
+  }
 }
 
 // A non-zero rotation turns the text by whole quarter turns, counter-clockwise,
