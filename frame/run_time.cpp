@@ -74,6 +74,10 @@ bool RunTime::PumpMessages() {
   if (keyboard_only && !(windows_.IsKeyHeld(VirtualKey::kControl) && windows_.IsKeyHeld(VirtualKey::kC))) {
     return false;
   }
+  return DispatchWaitingMessages(keyboard_only);
+}
+
+bool RunTime::DispatchWaitingMessages(bool keyboard_only) {
   while (windows_.PeekMessage(keyboard_only)) {
     const std::optional<Message> message = windows_.TakeMessage(keyboard_only);
     if (!message) break;
@@ -81,14 +85,6 @@ bool RunTime::PumpMessages() {
     if (FormExists()) form_->Dispatch(*message);
   }
   return false;
-}
-
-void RunTime::ProcessWaitingMessages() {
-  while (windows_.PeekMessage(false)) {
-    const std::optional<Message> message = windows_.TakeMessage(false);
-    if (!message || message->kind == MessageKind::kQuit) return;
-    if (FormExists()) form_->Dispatch(*message);
-  }
 }
 
 short RunTime::QueryClose(short close_mode) {
@@ -171,13 +167,13 @@ void RunTime::ProgramEnd() {
   if (!in_program_end_) {
     in_program_end_ = true;
     error_guard_ = true;  // nothing raised while the program ends is reported
-    ProcessWaitingMessages();
+    DispatchWaitingMessages(false);
     if (FormExists()) {
       Message close;
       close.kind = MessageKind::kClose;
       close.close_flag = 1;  // close without asking
       form_->Dispatch(close);
-      ProcessWaitingMessages();
+      DispatchWaitingMessages(false);
     }
   }
   throw ProgramEndSignal{};

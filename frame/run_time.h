@@ -98,8 +98,9 @@ class RunTime : public FrameHooks, public RunTimeErrorSink {
 
  private:
   bool FormExists() const;
-  // Every waiting message, up to the quit message or until none waits.
-  void ProcessWaitingMessages();
+  // Takes and dispatches the waiting messages (only keyboard ones if asked), up
+  // to the quit message or until none waits; true when it met the quit message.
+  bool DispatchWaitingMessages(bool keyboard_only);
   void ErrorReport();
   void KeyPrompt(bool interrupted);
   [[noreturn]] void ProgramEnd();
