@@ -363,9 +363,7 @@ std::string MainForm::WaitKeys(std::int64_t count) {
   std::string text;
   for (std::int64_t taken = 0; taken < count; ++taken) {
     if (!WaitForKeyCode()) hooks_.EndProgram();
-    const std::uint8_t code = key_queue_.Pop().value_or(0);
-    if (code == key_code::kInterrupt) hooks_.TakeInterrupt();
-    text.push_back(static_cast<char>(code == key_code::kDelete ? key_code::kDeleteCharacter : code));
+    text.push_back(CharacterRead(key_queue_.Pop().value_or(0)));
   }
   return text;
 }
@@ -374,9 +372,12 @@ std::string MainForm::PollKey() {
   NeedWindow();
   const std::optional<std::uint8_t> code = key_queue_.Pop();
   if (!code || *code == 0) return {};
-  if (*code == key_code::kInterrupt) hooks_.TakeInterrupt();
-  if (*code == key_code::kDelete) return std::string(1, static_cast<char>(key_code::kDeleteCharacter));
-  return std::string(1, static_cast<char>(*code));
+  return std::string(1, CharacterRead(*code));
+}
+
+char MainForm::CharacterRead(std::uint8_t code) {
+  if (code == key_code::kInterrupt) hooks_.TakeInterrupt();
+  return static_cast<char>(code == key_code::kDelete ? key_code::kDeleteCharacter : code);
 }
 
 void MainForm::Pause(std::int64_t units) {

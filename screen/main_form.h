@@ -114,6 +114,9 @@ class MainForm : public PictureSource {
   void ShowWhole();
   void SyncTextCursor();
   void Enqueue(std::uint8_t code);
+  // The character that a code taken out of the key queue reads as (Delete's 4 as
+  // 127). The interrupt key's 3 is never read: taking it takes the interrupt.
+  char CharacterRead(std::uint8_t code);
   void CopyText();
   void CopyPicture();
   void ReportCopyFailure(ClipboardResult result);
