@@ -3,6 +3,8 @@
 // for the whole run.
 
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <string>
 
 #include "game/number.h"
@@ -23,6 +25,10 @@ class GameArray {
   const std::array<Single, kSize>& elements() const { return elements_; }
 
  private:
+  // The element that `index` names; nullopt, after run-time error 9, when it
+  // names none.
+  std::optional<std::size_t> Slot(Ext index) const;
+
   bool created_ = false;
   std::array<Single, kSize> elements_{};
   Single spare_{};  // answers a refused index when the error is ignored
