@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "game/texts.h"
 #include "tests/game/game_run.h"
 
@@ -121,6 +123,33 @@ TEST(Close, TheQuestionComesEachTime) {
   EXPECT_EQ(run.windows.message_boxes()[0].at_ms, StepTime(10));
   EXPECT_EQ(run.windows.message_boxes()[1].at_ms, StepTime(20));
   EXPECT_EQ(run.recorder.steps.size(), 19u);
+}
+
+// Ctrl+C and the close request reach the window in the same message processing,
+// the interrupt first: the close handler's own first check point takes the
+// interrupt before any question is asked, and the key prompt's key ends the program.
+TEST(Close, AnInterruptWaitingWhenTheHandlerStartsIsTakenAtItsFirstCheckPoint) {
+  GameRun run;
+  run.windows.ScheduleKey(0, Letter('a'));
+  run.windows.ScheduleKey(StepTime(10), CtrlC());
+  run.windows.ScheduleClose(StepTime(10));
+  run.windows.ScheduleKey(5000, Letter('k'));
+  run.Run();
+
+  EXPECT_EQ(run.ending, Ending::kExited);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(run.windows.message_boxes().empty());  // never asked
+  EXPECT_EQ(run.windows.now_ms(), 5000);             // the prompt waited for its key
+  EXPECT_EQ(run.recorder.steps.size(), 9u);
+  const auto& rows = run.recorder.last_text_rows;
+  ASSERT_GE(rows.size(), 3u);
+  // During a check point the statement before is still the one shown: here the
+  // play step's statement whose check point processed the messages.
+  std::smatch line;
+  ASSERT_TRUE(std::regex_match(rows[1], line, std::regex("中断しました glidebox\\[([0-9]+)行\\]"))) << rows[1];
+  EXPECT_GT(std::stoi(line[1]), ListingLine("bool GlideboxGame::PlayStep()"));
+  EXPECT_LT(std::stoi(line[1]), ListingLine("void GlideboxGame::GameOver()"));
+  EXPECT_EQ(rows[2], "任意のキーを押してください");
 }
 
 TEST(LogOff, TheQueryIsAskedAnsweredAndLeavesTheWindowOpen) {
