@@ -24,7 +24,8 @@ class MainForm;
 
 class RunTime : public FrameHooks, public RunTimeErrorSink {
  public:
-  static constexpr int kReloadValue = 10;  // check points between two message processings, plus one
+  // Check points that pass between two that process messages: every 11th does.
+  static constexpr int kReloadValue = 10;
   // The name of the game's program text, in reports and in the error record.
   static constexpr const char* kModuleName = "glidebox";
 
