@@ -73,6 +73,29 @@ TEST_F(QtCopyCommandsTest, TheContextMenuQueuesTheCopyCommands) {
   EXPECT_THAT(TakeAll(), ElementsAre("copy text", "copy picture"));
 }
 
+struct ProgramEnds {};
+
+TEST_F(QtCopyCommandsTest, AProgramThatEndsWhileTheMenuIsOpenLeavesQtIntact) {
+  // The log-off query arrives while the menu's own loop runs, and the program
+  // ends inside it: the window goes, and the end reaches the program only
+  // once Qt has returned from the menu and its window's handler.
+  windows_.SetSentMessageHandler([this](const Message&) {
+    windows_.DestroyMainWindow();
+    throw ProgramEnds{};
+  });
+  WhenShown<QMenu>([] { return QApplication::activePopupWidget(); }, [this](QMenu*) {
+    EXPECT_TRUE(windows_.QueryEndSession());
+    EXPECT_FALSE(windows_.MainWindowExists());
+  });
+  QCoreApplication::postEvent(window_, new QContextMenuEvent(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                                             window_->mapToGlobal(QPoint(10, 10))));
+  EXPECT_THROW(windows_.PeekMessage(false), ProgramEnds);
+  EXPECT_FALSE(windows_.MainWindowExists());
+  EXPECT_EQ(windows_.main_window(), nullptr);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_NO_THROW(windows_.PeekMessage(false));
+}
+
 TEST_F(QtCopyCommandsTest, TextAndPictureReachTheClipboard) {
   EXPECT_EQ(windows_.SetClipboardText("\xe7\xb5\x82\xe4\xba\x86\r\n"), ClipboardResult::kOk);  // "終了"
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("終了\r\n"));

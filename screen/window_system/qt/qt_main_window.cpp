@@ -97,6 +97,10 @@ bool QtMainWindow::IsKeyHeld(VirtualKey key) const {
 }
 
 void QtMainWindow::CloseForGood() {
+  // Its context menu and message boxes go with it: hidden, their loops end.
+  for (QWidget* child : findChildren<QWidget*>()) {
+    if (child->isWindow()) child->hide();
+  }
   closing_for_good_ = true;
   close();
 }

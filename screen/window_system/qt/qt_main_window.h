@@ -40,7 +40,8 @@ class QtMainWindow : public QWidget {
   void ShowPicture(const QRegion& changed);
   void SetTextCursor(bool visible, int column, int row);
   bool IsKeyHeld(VirtualKey key) const;
-  // Closes the window for good (the close button only asks).
+  // Closes the window for good (the close button only asks), and with it its
+  // context menu and message boxes.
   void CloseForGood();
 
   // What the window shows, for tests: the scroll bars and positions, in cells.

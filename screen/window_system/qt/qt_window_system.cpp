@@ -26,6 +26,19 @@ namespace {
 constexpr int kMostChangedRects = 32;
 }  // namespace
 
+class QtWindowSystem::InsideQt {
+ public:
+  explicit InsideQt(QtWindowSystem& windows) : windows_(windows) { ++windows_.inside_qt_; }
+  ~InsideQt() {
+    if (--windows_.inside_qt_ == 0) windows_.closed_window_.reset();
+  }
+  InsideQt(const InsideQt&) = delete;
+  InsideQt& operator=(const InsideQt&) = delete;
+
+ private:
+  QtWindowSystem& windows_;
+};
+
 QtWindowSystem::QtWindowSystem() : session_receiver_(std::make_unique<QObject>()) {
   clock_.start();
   // Closing the last window (a message box after the main window is gone)
@@ -45,7 +58,10 @@ QtWindowSystem::QtWindowSystem() : session_receiver_(std::make_unique<QObject>()
 #endif
 }
 
-QtWindowSystem::~QtWindowSystem() { DestroyMainWindow(); }
+QtWindowSystem::~QtWindowSystem() {
+  DestroyMainWindow();
+  closed_window_.reset();
+}
 
 QtMainWindow* QtWindowSystem::main_window() const { return window_.get(); }
 
@@ -79,7 +95,11 @@ bool QtWindowSystem::CreateMainWindow(const WindowSpec& spec, PictureSource& pic
 void QtWindowSystem::DestroyMainWindow() {
   if (!window_) return;
   window_->CloseForGood();
-  window_.reset();
+  if (inside_qt_ > 0) {
+    closed_window_ = std::move(window_);
+  } else {
+    window_.reset();
+  }
   picture_ = nullptr;
   changed_ = QRegion();
   // Messages for the window go with it; the quit message is the thread's own.
@@ -137,7 +157,10 @@ void QtWindowSystem::RethrowCaught() {
 
 void QtWindowSystem::ProcessEvents(bool wait) {
   ShowChanges();
-  QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+  {
+    const InsideQt inside(*this);
+    QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+  }
   RethrowCaught();
   ShowChanges();
 }
@@ -219,11 +242,14 @@ std::optional<BoxAnswer> QtWindowSystem::ShowMessageBox(const MessageBoxRequest&
                       QtButtonsFor(request.buttons), owner);
   box->setTextFormat(Qt::PlainText);  // the text is shown as it is, never as markup
   box->setDefaultButton(QtDefaultButtonFor(request.buttons));
-  box->exec();  // the modal loop: the main window repaints, keys go to the box
   std::optional<BoxAnswer> answer;
-  if (box) {
-    if (QAbstractButton* clicked = box->clickedButton()) answer = AnswerForQtButton(box->standardButton(clicked));
-    delete box.data();
+  {
+    const InsideQt inside(*this);
+    box->exec();  // the modal loop: the main window repaints, keys go to the box
+    if (box) {
+      if (QAbstractButton* clicked = box->clickedButton()) answer = AnswerForQtButton(box->standardButton(clicked));
+      delete box.data();
+    }
   }
   RethrowCaught();
   ShowChanges();

@@ -9,7 +9,10 @@
 // backend. The one exception is the log-off query, which the session manager
 // asks synchronously and which goes to the sent-message handler; an exception
 // thrown there is caught in the Qt slot and rethrown once Qt has returned, so
-// no exception ever crosses a Qt frame.
+// no exception ever crosses a Qt frame. A window destroyed from there (the
+// program ended inside the query) is hidden at once and deleted only once Qt
+// has returned, since one of its own handlers (a context menu's loop) may be
+// on the stack.
 //
 // A QApplication must exist for the whole life of the backend.
 
@@ -69,12 +72,17 @@ class QtWindowSystem final : public WindowSystem {
 
  private:
   void ProcessEvents(bool wait);
+  // Counts the Qt event processing on the stack; a window closed meanwhile
+  // is deleted when the outermost one returns.
+  class InsideQt;
   void ShowChanges();
   void RethrowCaught();
   void CaptureCurrentException();
   std::optional<std::size_t> FirstWaiting(bool keyboard_only) const;
 
   std::unique_ptr<QtMainWindow> window_;
+  std::unique_ptr<QtMainWindow> closed_window_;  // hidden, deleted once Qt has returned
+  int inside_qt_ = 0;
   PictureSource* picture_ = nullptr;  // while the window exists
   ShownPicture shown_;
   std::unique_ptr<QObject> session_receiver_;  // lives with the backend: the slot's context
