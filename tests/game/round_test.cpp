@@ -23,6 +23,36 @@ int CountPixels(const std::vector<std::uint32_t>& surface, int x0, int y0, int x
   return count;
 }
 
+// The title screen as it waits for its key: yellow title at the top, the maroon
+// corridor between its magenta walls (each wall's edge row covering the
+// corridor's), the lime key help cut off at the bottom edge, green elsewhere.
+TEST(TitleScreen, ShowsTheTitleTheCorridorBetweenItsWallsAndTheKeyHelp) {
+  GameRun run;
+  run.Run();  // no key: the title screen waits for ever
+  ASSERT_EQ(run.ending, Ending::kIdle);
+  const auto& surface = run.recorder.last_surface;
+  ASSERT_EQ(surface.size(), 640u * 384u);
+  auto row_is = [&](int y, int colour) { return CountPixels(surface, 0, y, 640, y + 1, colour) == 640; };
+  for (int y = 55; y <= 75; ++y) EXPECT_TRUE(row_is(y, colour::kMagenta)) << "row " << y;
+  for (int y = 76; y <= 349; ++y) EXPECT_TRUE(row_is(y, colour::kMaroon)) << "row " << y;
+  for (int y = 350; y <= 370; ++y) EXPECT_TRUE(row_is(y, colour::kMagenta)) << "row " << y;
+  for (int y : {48, 54, 371, 379}) EXPECT_TRUE(row_is(y, colour::kGreen)) << "row " << y;
+
+  // The title's glyphs lie in its 32 cells of 16 x 48 at (50, 0), the key help's
+  // in its 66 cells of 8 x 32 at (0, 380); between the strokes the green stays.
+  const int title = CountPixels(surface, 50, 0, 562, 48, colour::kYellow);
+  EXPECT_GT(title, 1000);
+  EXPECT_LT(title, 512 * 48 / 2);
+  EXPECT_EQ(CountPixels(surface, 0, 0, 640, 384, colour::kYellow), title);
+  const int help = CountPixels(surface, 0, 380, 528, 384, colour::kLime);
+  EXPECT_GT(help, 0);
+  EXPECT_EQ(CountPixels(surface, 0, 0, 640, 384, colour::kLime), help);
+  EXPECT_EQ(CountPixels(surface, 0, 0, 640, 384, colour::kBlack), 0);
+
+  EXPECT_TRUE(run.recorder.steps.empty());
+  for (const std::string& row : run.recorder.last_text_rows) EXPECT_EQ(row, "");
+}
+
 TEST(Round, FirstRoundGapsAreTheSameOnEveryRun) {
   for (int run_number = 0; run_number < 2; ++run_number) {
     GameRun run;
