@@ -306,6 +306,45 @@ TEST(Round, APillarPairComesRoundEvery352StepsWithANewGap) {
   EXPECT_EQ(wall_at_352, kColourTable[colour::kMagenta]);          // and the wall drawn again over it
 }
 
+// After step 40 pair 1 stands at x 620 with its gap top at 114: a pillar of ten
+// columns (620 to 629) with the gap on rows 115 to 164, and the strip right of
+// it (from column 630) wiping out what the pair left behind.
+TEST(Round, APillarPairShowsTenColumnsAroundItsGapWithTheCorridorBehindIt) {
+  GameRun run;
+  run.windows.ScheduleKey(0, Letter('a'));
+  run.PinBall();
+  std::vector<std::uint32_t> picture;
+  auto pin = run.recorder.after_step;
+  run.recorder.after_step = [&](GameState& s, std::size_t step) {
+    pin(s, step);
+    if (step != 40) return;
+    const DrawingSurface& surface = run.recorder.form->surface();
+    picture.assign(surface.data(), surface.data() + static_cast<std::size_t>(surface.width()) * surface.height());
+  };
+  run.recorder.stop_after_steps = 40;
+  run.Run();
+  ASSERT_EQ(run.recorder.steps.size(), 40u);
+  ASSERT_EQ(run.recorder.steps.back().PillarX[1], 620);
+  ASSERT_EQ(run.recorder.steps.back().GapTop[1], 114);
+  ASSERT_EQ(picture.size(), 640u * 384u);
+
+  auto column_is = [&](int x, int y0, int y1, int colour) {
+    return CountPixels(picture, x, y0, x + 1, y1 + 1, colour) == y1 - y0 + 1;
+  };
+  for (int x = 620; x <= 629; ++x) {
+    SCOPED_TRACE(::testing::Message() << "column " << x);
+    EXPECT_TRUE(column_is(x, 55, 114, colour::kMagenta));  // top wall and upper pillar
+    EXPECT_TRUE(column_is(x, 115, 164, colour::kMaroon));  // the gap, 50 rows
+    EXPECT_TRUE(column_is(x, 165, 370, colour::kMagenta));  // lower pillar and bottom wall
+  }
+  for (int x : {619, 630, 631, 639}) {
+    SCOPED_TRACE(::testing::Message() << "column " << x);
+    EXPECT_TRUE(column_is(x, 55, 75, colour::kMagenta));
+    EXPECT_TRUE(column_is(x, 76, 349, colour::kMaroon));
+    EXPECT_TRUE(column_is(x, 350, 370, colour::kMagenta));
+  }
+}
+
 // The pause shortens over a round: 20 ms up to step 499, 10 ms up to 1499, none
 // from 1500 on. Step 2500, where the rounded pace first falls below zero, runs
 // like any other.
