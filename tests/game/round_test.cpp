@@ -345,6 +345,44 @@ TEST(Round, APillarPairShowsTenColumnsAroundItsGapWithTheCorridorBehindIt) {
   }
 }
 
+// The ball is erased after the pillars have been drawn: where pair 1 has just
+// moved into the old disc, its pixels turn to the corridor colour for the rest
+// of the step, and the probes find the pillar only beyond them. Pair 1 goes from
+// 620 to 618 in step 41 while the ball goes from (614, 260) to (612, 258): the
+// probes at 75 and 90 degrees land on erased pillar pixels, the one at 105 on the
+// pillar.
+TEST(Round, TheBallIsErasedAfterThePillarsAreDrawn) {
+  GameRun run;
+  run.windows.ScheduleKey(0, Letter('a'));
+  run.PinBall();
+  std::uint32_t erased = 0, beyond = 0;
+  auto pin = run.recorder.after_step;
+  run.recorder.after_step = [&](GameState& s, std::size_t step) {
+    if (step < 40) pin(s, step);
+    if (step == 40) {
+      s.BallX = Single(614.0f);
+      s.BallY = Single(260.0f);
+      s.VerticalMode = Single(1.0f);    // 3 up, the drift 1 down
+      s.HorizontalMode = Single(4.0f);  // 3 back, the drift 1 forward
+    }
+    if (step == 41) {
+      erased = run.recorder.form->surface().At(618, 257);
+      beyond = run.recorder.form->surface().At(618, 256);
+    }
+  };
+  run.recorder.stop_after_steps = 41;
+  run.Run();
+  ASSERT_EQ(run.recorder.steps.size(), 41u);
+  const StepSnapshot& step = run.recorder.steps.back();
+  ASSERT_EQ(step.PillarX[1], 618);
+  ASSERT_EQ(step.BallX, 612);
+  ASSERT_EQ(step.BallY, 258);
+  EXPECT_EQ(step.ProbeAngle, 105);
+  EXPECT_EQ(step.Score, 40);
+  EXPECT_EQ(erased, kColourTable[colour::kMaroon]);
+  EXPECT_EQ(beyond, kColourTable[colour::kMagenta]);
+}
+
 // The pause shortens over a round: 20 ms up to step 499, 10 ms up to 1499, none
 // from 1500 on. Step 2500, where the rounded pace first falls below zero, runs
 // like any other.
