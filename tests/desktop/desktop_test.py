@@ -13,6 +13,7 @@ Only the Python standard library is used.
 """
 
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -29,6 +30,10 @@ MAROON = (128, 0, 0)
 MAGENTA = (255, 0, 255)
 YELLOW = (255, 255, 0)
 BLACK = (0, 0, 0)
+# Every colour the game's picture can hold; black only before the first clearing.
+PALETTE = {(0, 0, 0), (128, 128, 128), (0, 0, 128), (0, 0, 255), (128, 0, 0), (255, 0, 0), (128, 0, 128),
+           (255, 0, 255), (0, 128, 0), (0, 255, 0), (0, 128, 128), (0, 255, 255), (128, 128, 0), (255, 255, 0),
+           (192, 192, 192), (255, 255, 255)}
 
 
 class Failure(Exception):
@@ -50,6 +55,19 @@ def poll(what, predicate, timeout=TIMEOUT, interval=0.05):
         if time.monotonic() > deadline:
             raise Failure("timed out waiting for " + what)
         time.sleep(interval)
+
+
+def settle(what, read, wanted, timeout=TIMEOUT):
+    """Reads until read() gives wanted; fails with the last value after timeout."""
+    seen = []
+
+    def reached():
+        seen[:] = [read()]
+        return seen[0] == wanted
+    try:
+        poll(what, reached, timeout)
+    except Failure:
+        raise Failure("%s: %r, not %r" % (what, seen[0] if seen else None, wanted))
 
 
 class Picture:
@@ -94,36 +112,60 @@ class Picture:
         return [self.at(x, y) for x in range(x0, x1 + 1)]
 
 
+def start_logged(command, log_path, **options):
+    """Starts command with its standard error in log_path."""
+    with open(log_path, "w") as log:
+        return subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=log, **options)
+
+
 class Desktop:
     """Xvfb with openbox on a display of its own."""
 
     def __init__(self, workdir):
         self.processes = []
+        try:
+            self.start(workdir)
+        except BaseException:
+            self.close()  # nothing started here outlives a failed start
+            raise
+
+    def start(self, workdir):
         read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=open(os.path.join(workdir, "xvfb.log"), "w"))
-        self.processes.append(xvfb)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + TIMEOUT
-        while not number.endswith(b"\n"):
-            check(time.monotonic() < deadline and xvfb.poll() is None, "Xvfb did not start")
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read_end)
-        check(number.strip().isdigit(), "Xvfb did not report its display")
-        self.display = ":" + number.strip().decode()
+        try:
+            self.processes.append(start_logged(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                os.path.join(workdir, "xvfb.log"), pass_fds=(write_end,)))
+        finally:
+            os.close(write_end)
+        try:
+            number = self.read_display_number(read_end)
+        finally:
+            os.close(read_end)
+        self.display = ":" + number
         self.env = dict(os.environ)
         self.env["DISPLAY"] = self.display
         for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER"):
             self.env.pop(name, None)
-        self.processes.append(subprocess.Popen(
-            ["openbox"], env=self.env, stdout=subprocess.DEVNULL,
-            stderr=open(os.path.join(workdir, "openbox.log"), "w")))
+        self.processes.append(start_logged(["openbox"], os.path.join(workdir, "openbox.log"), env=self.env))
         poll("the window manager", lambda: self.run(["wmctrl", "-m"], check_status=False).returncode == 0)
+
+    def read_display_number(self, read_end):
+        """The display number Xvfb writes once it is ready; never waits past TIMEOUT."""
+        xvfb = self.processes[0]
+        number = b""
+        deadline = time.monotonic() + TIMEOUT
+        while not number.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            check(left > 0 and xvfb.poll() is None, "Xvfb did not start")
+            readable, _, _ = select.select([read_end], [], [], min(left, 0.5))
+            if not readable:
+                continue
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        check(number.strip().isdigit(), "Xvfb did not report its display")
+        return number.strip().decode()
 
     def run(self, command, check_status=True):
         result = subprocess.run(command, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
@@ -147,6 +189,35 @@ class Desktop:
             if name == title:
                 return window
         return None
+
+    def xwininfo(self, window):
+        """xwininfo's fields of a window, by name ("Absolute upper-left X", "Width", ...)."""
+        out = self.run(["xwininfo", "-id", window]).stdout.decode(errors="replace")
+        fields = {}
+        for line in out.splitlines():
+            name, colon, value = line.strip().partition(":")
+            if colon and value.strip().lstrip("-").isdigit():
+                fields[name] = int(value)
+        return fields
+
+    def client_rect(self, window):
+        """(x, y, width, height) of a client window on the screen."""
+        info = self.xwininfo(window)
+        return (info["Absolute upper-left X"], info["Absolute upper-left Y"], info["Width"], info["Height"])
+
+    def property(self, window, name):
+        """A window property as xprop prints its value ("" when unset)."""
+        out = self.run(["xprop", "-id", window, name]).stdout.decode(errors="replace")
+        return out.partition("=")[2].strip()
+
+    def frame_origin(self, window):
+        """Where the window manager's frame around a client window begins."""
+        extents = self.property(window, "_NET_FRAME_EXTENTS")
+        if not extents:
+            return None
+        left, _, top, _ = (int(v) for v in extents.split(","))
+        x, y, _, _ = self.client_rect(window)
+        return (x - left, y - top)
 
     def screenshot(self, window):
         data = self.run(["import", "-window", window, "-depth", "8", "ppm:-"]).stdout
@@ -183,11 +254,14 @@ class Program:
             "LANGUAGE": "",
         })
         self.log_path = os.path.join(workdir, name + ".log")
-        self.process = subprocess.Popen([executable], env=env, stdout=subprocess.DEVNULL,
-                                        stderr=open(self.log_path, "w"), cwd=home)
-        self.window = poll("the glidebox window", self.find_window)
-        # The client window (what import captures) is the one xdotool finds visible.
-        self.client = poll("the glidebox client window", self.find_client)
+        self.process = start_logged([executable], self.log_path, env=env, cwd=home)
+        try:
+            self.window = poll("the glidebox window", self.find_window)
+            # The client window (what import captures) is the one xdotool finds visible.
+            self.client = poll("the glidebox client window", self.find_client)
+        except BaseException:
+            self.stop()
+            raise
 
     def find_window(self):
         check(self.process.poll() is None, "glidebox ended early: " + self.log())
@@ -256,12 +330,13 @@ def end_to_end(executable, screens):
     if shutil.which("Xvfb") is None:
         print("SKIPPED: Xvfb is not installed (scripts/install-deps.sh installs it)")
         return SKIP
-    for tool in ("openbox", "xdotool", "wmctrl", "import"):
+    for tool in ("openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop"):
         check(shutil.which(tool) is not None, tool + " is not installed (scripts/install-deps.sh installs it)")
     workdir = tempfile.mkdtemp(prefix="glidebox-desktop-")
-    desktop = Desktop(workdir)
+    desktop = None
     programs = []
     try:
+        desktop = Desktop(workdir)
         # --- the title screen, play, the close question ---
         game = Program(desktop, executable, workdir, "game")
         programs.append(game)
@@ -272,11 +347,17 @@ def end_to_end(executable, screens):
         print("title screen: colours in place")
 
         # The window opens at the top-left and cannot be maximised beyond its first size.
+        settle("the frame's top-left corner", lambda: desktop.frame_origin(game.window), (0, 0))
         desktop.run(["wmctrl", "-i", "-r", game.window, "-b", "add,maximized_vert,maximized_horz"])
+        poll("the window manager to maximise the window",
+             lambda: "_NET_WM_STATE_MAXIMIZED_VERT" in desktop.property(game.window, "_NET_WM_STATE"))
         time.sleep(0.3)
-        geometry = desktop.run(["xdotool", "getwindowgeometry", game.client]).stdout.decode()
-        check("640x384" in geometry, "maximised, the client area changed: " + geometry)
+        check(desktop.client_rect(game.window)[2:] == (640, 384),
+              "maximised, the client area is %dx%d" % desktop.client_rect(game.window)[2:])
         desktop.run(["wmctrl", "-i", "-r", game.window, "-b", "remove,maximized_vert,maximized_horz"])
+        poll("the window manager to restore the window",
+             lambda: "_NET_WM_STATE_MAXIMIZED" not in desktop.property(game.window, "_NET_WM_STATE"))
+        print("window: at the top-left, maximising keeps 640x384")
 
         game.activate()
         game.key("space")
@@ -298,6 +379,15 @@ def end_to_end(executable, screens):
         if screens:
             time.sleep(0.3)
             desktop.run(["import", "-window", "root", "-crop", "660x420+0+0", os.path.join(screens, "close-question.png")])
+        # While it is open the window's events are still handled: moved away,
+        # the box leaves the picture where it was, not a hole.
+        box_x, box_y, box_width, box_height = desktop.client_rect(box)
+        game_x, game_y, _, _ = desktop.client_rect(game.window)
+        covered = (min(max(box_x + box_width // 2 - game_x, 0), 639), min(max(box_y + box_height // 2 - game_y, 0), 383))
+        desktop.run(["xdotool", "windowmove", box, "700", "500"])
+        shown = poll("the part the box covered to be repainted",
+                     lambda: (lambda c: c if c in PALETTE - {BLACK} else None)(game.screenshot().at(*covered)))
+        print("close question: the picture shows again where the box was (%s at %s)" % (shown, covered))
         desktop.run(["xdotool", "windowactivate", "--sync", box])
         game.key("n")
         poll("the question to go", lambda: desktop.window_titled("終了") is None)
@@ -340,7 +430,8 @@ def end_to_end(executable, screens):
     finally:
         for program in programs:
             program.stop()
-        desktop.close()
+        if desktop is not None:
+            desktop.close()
         shutil.rmtree(workdir, ignore_errors=True)
 
 
