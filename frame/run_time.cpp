@@ -89,6 +89,10 @@ bool RunTime::DispatchWaitingMessages(bool keyboard_only) {
 
 short RunTime::QueryClose(short close_mode) {
   if (!query_close_) return 0;  // a form without a handler closes without asking
+  // No second event begins while one runs. A log-off query that the desktop
+  // sends while the close question is open is refused rather than asked twice;
+  // the player is answering the first question.
+  if (event_depth_ > 0) return -1;
   short cancel = 0;
   // While the handler runs an event is in progress; afterwards the statement that
   // was interrupted by it is the statement in progress again.

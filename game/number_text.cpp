@@ -41,7 +41,7 @@ RoundedDecimal RoundToShownDigits(float magnitude) {
       --i;
     }
     if (i < 0) {  // a carry out of six nines: the next power of ten
-      rounded.digits = "1";
+      rounded.digits.assign(1, '1');
       ++rounded.exponent;
     } else {
       ++rounded.digits[static_cast<std::size_t>(i)];

@@ -148,6 +148,19 @@ TEST_F(RunTimeTest, AfterAnEventTheInterruptedStatementIsInProgressAgain) {
   EXPECT_EQ(frame.statement_number(), 12);
 }
 
+TEST_F(RunTimeTest, AQueryArrivingWhileTheCloseQuestionIsOpenIsRefusedWithoutASecondQuestion) {
+  int questions = 0;
+  short nested = 0;
+  frame.SetQueryCloseHandler([&](short& cancel, short) {
+    ++questions;
+    if (questions == 1) nested = frame.QueryClose(2);  // the desktop asks before a log-off meanwhile
+    cancel = 0;
+  });
+  EXPECT_EQ(frame.QueryClose(0), 0);  // the first question's own answer stands
+  EXPECT_EQ(questions, 1);
+  EXPECT_NE(nested, 0);
+}
+
 TEST_F(RunTimeTest, WhileAnEventRunsOnlyCtrlCKeyboardMessagesPass) {
   frame.CheckPoint();  // the countdown now starts from the reload value
   windows.ScheduleKey(0, Letter('a'));
