@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <vector>
 
 #include "screen/window_system/headless/headless_window_system.h"
@@ -82,6 +85,36 @@ TEST_F(PngTest, AFailedWriteKeepsTheOlderFile) {
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(fs::exists(dir_ / "taken.png" / "inside"));
   EXPECT_FALSE(fs::exists(dir_ / "taken.png.part"));
+}
+
+TEST_F(PngTest, ALinkStaysALinkAndItsFileGetsThePicture) {
+  std::ofstream(dir_ / "real.png") << "old";
+  fs::create_symlink("real.png", dir_ / "link.png");
+  const std::uint32_t pixel = 0xFF102030u;
+  std::string error;
+  ASSERT_TRUE(WriteRgbPng(dir_ / "link.png", &pixel, 1, 1, error)) << error;
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.png"));
+  EXPECT_EQ(ReadPng(dir_ / "real.png").rgb, (std::vector<png_byte>{0x10, 0x20, 0x30}));
+}
+
+TEST_F(PngTest, APipeIsWrittenIntoNotReplaced) {
+  // What holds for a pipe holds for a device such as /dev/null, which
+  // putting a new file in its place would destroy.
+  const fs::path pipe = dir_ / "pipe.png";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // Its reading end opened first, so that opening it for writing does not
+  // wait; a 1 x 1 picture fits the pipe's buffer.
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const std::uint32_t pixel = 0xFF000000u;
+  std::string error;
+  EXPECT_TRUE(WriteRgbPng(pipe, &pixel, 1, 1, error)) << error;
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_FALSE(fs::exists(dir_ / "pipe.png.part"));
+  unsigned char head[8] = {};
+  EXPECT_EQ(::read(reader, head, sizeof head), static_cast<ssize_t>(sizeof head));
+  EXPECT_EQ(std::memcmp(head, "\x89PNG\r\n\x1a\n", sizeof head), 0);
+  ::close(reader);
 }
 
 class Picture : public PictureSource {
