@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <regex>
 
 #include "tools/replay/json_text.h"
 
@@ -33,6 +35,23 @@ TEST(JsonText, NumbersAreTheShortestTextThatReadsBackAsTheSameSingle) {
   EXPECT_EQ(JsonNumber(0.01745329238474369f), "0.017453292");
   EXPECT_EQ(JsonNumber(std::numeric_limits<float>::infinity()), "null");
   EXPECT_EQ(JsonNumber(std::nanf("")), "null");
+}
+
+TEST(JsonText, ExtremeSinglesReadBackExactlyAndAreJsonNumbers) {
+  // JSON's number grammar: no "inf", no leading "+", no bare ".5" or "5.".
+  const std::regex json_number(R"(-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?)");
+  const float cases[] = {
+      -0.0f, 0.1f, 1.0f / 3.0f, 16777216.0f, 16777218.0f, 1e10f, 1e20f, -1e-10f,
+      std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
+      std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
+  };
+  for (const float value : cases) {
+    const std::string text = JsonNumber(value);
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(std::regex_match(text, json_number));
+    const float back = std::strtof(text.c_str(), nullptr);
+    EXPECT_EQ(std::memcmp(&back, &value, sizeof value), 0);  // bit for bit, the sign of zero too
+  }
 }
 
 TEST(ReplayReport, RowsKeepOnlyWhatIsWritten) {
