@@ -59,34 +59,24 @@ HeadlessWindowSystem::~HeadlessWindowSystem() = default;
 
 // --- the schedule ---
 
-void HeadlessWindowSystem::Schedule(Scheduled event) {
+void HeadlessWindowSystem::Schedule(std::int64_t at_ms, EventKind kind, Scheduled event) {
+  event.at_ms = at_ms;
+  event.kind = kind;
   // Kept in time order; events of the same time keep the order they were given in.
-  const auto after = std::upper_bound(schedule_.begin(), schedule_.end(), event.at_ms,
+  const auto after = std::upper_bound(schedule_.begin(), schedule_.end(), at_ms,
                                       [](std::int64_t at, const Scheduled& e) { return at < e.at_ms; });
   schedule_.insert(after, std::move(event));
 }
 
 void HeadlessWindowSystem::ScheduleKey(std::int64_t at_ms, const KeyPress& press) {
   Scheduled event;
-  event.at_ms = at_ms;
-  event.kind = EventKind::kKey;
   event.press = press;
-  Schedule(std::move(event));
+  Schedule(at_ms, EventKind::kKey, std::move(event));
 }
 
-void HeadlessWindowSystem::ScheduleClose(std::int64_t at_ms) {
-  Scheduled event;
-  event.at_ms = at_ms;
-  event.kind = EventKind::kClose;
-  Schedule(std::move(event));
-}
+void HeadlessWindowSystem::ScheduleClose(std::int64_t at_ms) { Schedule(at_ms, EventKind::kClose, Scheduled{}); }
 
-void HeadlessWindowSystem::ScheduleLogOff(std::int64_t at_ms) {
-  Scheduled event;
-  event.at_ms = at_ms;
-  event.kind = EventKind::kLogOff;
-  Schedule(std::move(event));
-}
+void HeadlessWindowSystem::ScheduleLogOff(std::int64_t at_ms) { Schedule(at_ms, EventKind::kLogOff, Scheduled{}); }
 
 void HeadlessWindowSystem::ScheduleAnswer(std::int64_t at_ms, BoxAnswer answer) {
   const auto after =
@@ -97,33 +87,21 @@ void HeadlessWindowSystem::ScheduleAnswer(std::int64_t at_ms, BoxAnswer answer) 
 
 void HeadlessWindowSystem::ScheduleResize(std::int64_t at_ms, int client_width, int client_height) {
   Scheduled event;
-  event.at_ms = at_ms;
-  event.kind = EventKind::kResize;
   event.width = client_width;
   event.height = client_height;
-  Schedule(std::move(event));
+  Schedule(at_ms, EventKind::kResize, std::move(event));
 }
 
 void HeadlessWindowSystem::ScheduleNumLock(std::int64_t at_ms, bool on) {
   Scheduled event;
-  event.at_ms = at_ms;
-  event.kind = EventKind::kNumLock;
   event.on = on;
-  Schedule(std::move(event));
+  Schedule(at_ms, EventKind::kNumLock, std::move(event));
 }
 
-void HeadlessWindowSystem::ScheduleCopyText(std::int64_t at_ms) {
-  Scheduled event;
-  event.at_ms = at_ms;
-  event.kind = EventKind::kCopyText;
-  Schedule(std::move(event));
-}
+void HeadlessWindowSystem::ScheduleCopyText(std::int64_t at_ms) { Schedule(at_ms, EventKind::kCopyText, Scheduled{}); }
 
 void HeadlessWindowSystem::ScheduleCopyPicture(std::int64_t at_ms) {
-  Scheduled event;
-  event.at_ms = at_ms;
-  event.kind = EventKind::kCopyPicture;
-  Schedule(std::move(event));
+  Schedule(at_ms, EventKind::kCopyPicture, Scheduled{});
 }
 
 void HeadlessWindowSystem::FailNextClipboard(ClipboardResult result) { clipboard_failure_ = result; }

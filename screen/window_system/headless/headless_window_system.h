@@ -145,7 +145,7 @@ class HeadlessWindowSystem : public WindowSystem {
     int height = 0;
     bool on = false;  // Num Lock
   };
-  void Schedule(Scheduled event);
+  void Schedule(std::int64_t at_ms, EventKind kind, Scheduled event);
   void DeliverDueEvents();
   void Deliver(const Scheduled& event);
   void Enqueue(const Message& message);
