@@ -29,6 +29,7 @@ GREEN = (0, 128, 0)
 MAROON = (128, 0, 0)
 MAGENTA = (255, 0, 255)
 YELLOW = (255, 255, 0)
+CYAN = (0, 255, 255)
 BLACK = (0, 0, 0)
 # Every colour the game's picture can hold; black only before the first clearing.
 PALETTE = {(0, 0, 0), (128, 128, 128), (0, 0, 128), (0, 0, 255), (128, 0, 0), (255, 0, 0), (128, 0, 128),
@@ -200,6 +201,10 @@ class Desktop:
                 fields[name] = int(value)
         return fields
 
+    def viewable(self, window):
+        """Whether a window is mapped and shown (not minimised)."""
+        return b"IsViewable" in self.run(["xwininfo", "-id", window], check_status=False).stdout
+
     def client_rect(self, window):
         """(x, y, width, height) of a client window on the screen."""
         info = self.xwininfo(window)
@@ -303,6 +308,12 @@ def is_title_screen(picture):
     return (picture.width >= 640 and picture.height >= 371
             and picture.count(YELLOW, 50, 0, 561, 47) > 200
             and picture.at(320, 200) == MAROON)
+
+
+def is_score_screen(picture):
+    """The score over the last picture of the round: "スコア" in cyan, the digits in yellow."""
+    return (picture.width >= 640 and picture.height >= 260
+            and picture.count(CYAN, 0, 100, 320, 259) > 300 and picture.count(YELLOW, 150, 100, 639, 259) > 100)
 
 
 def check_title_screen(picture):
@@ -426,6 +437,24 @@ def end_to_end(executable, screens):
         check(status == 0, "the interrupt ended with exit code %s: %s" % (status, interrupted.log()))
         print("Ctrl+C: the prompt shows (%d text pixels); a key ends the program with exit code 0"
               % prompt.count(BLACK, 0, 0, 639, 120))
+
+        # --- minimised: what is drawn meanwhile is there once it is restored ---
+        hidden = Program(desktop, executable, workdir, "minimised")
+        programs.append(hidden)
+        poll("the third title screen", lambda: is_title_screen(hidden.screenshot()))
+        hidden.activate()
+        hidden.key("space")  # nothing steers: the ball soon falls onto the bottom wall
+        desktop.run(["xdotool", "windowminimize", "--sync", hidden.client])
+        check(not desktop.viewable(hidden.client), "the window is still shown after minimising")
+        time.sleep(3)  # the round ends and the score is drawn while nothing is shown
+        check(hidden.process.poll() is None, "the minimised game ended: " + hidden.log())
+        desktop.run(["wmctrl", "-i", "-a", hidden.window])
+        poll("the window to be restored", lambda: desktop.viewable(hidden.client))
+        # The window manager may animate the restore: wait until it is back in place.
+        settle("the restored frame's top-left corner", lambda: desktop.frame_origin(hidden.window), (0, 0))
+        poll("the score drawn while minimised",
+             lambda: is_score_screen(hidden.screenshot()), timeout=TIMEOUT)
+        print("minimised: the score drawn meanwhile shows once the window is restored")
         return 0
     finally:
         for program in programs:
