@@ -3,7 +3,8 @@
 
   desktop_test.py end-to-end GLIDEBOX [--screens DIR]
       Starts Xvfb and openbox, runs the real program, drives it with xdotool
-      and wmctrl, and checks what it shows through ImageMagick screenshots.
+      and wmctrl, reads window geometry and state with xwininfo and xprop, and
+      checks what it shows through ImageMagick screenshots.
       Exits 77 (skipped) when Xvfb is not installed. --screens keeps
       screenshots of the title screen and of play in DIR.
   desktop_test.py no-display GLIDEBOX
