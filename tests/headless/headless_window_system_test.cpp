@@ -250,12 +250,7 @@ TEST_F(HeadlessTest, ResizeShowsScrollBarsOnlyWhenMoreThanACellSmaller) {
 }
 
 MessageBoxRequest Box(ButtonSet buttons, std::string caption = "c") {
-  MessageBoxRequest request;
-  request.caption = std::move(caption);
-  request.text = "t";
-  request.buttons = buttons;
-  request.icon = BoxIcon::kStop;
-  return request;
+  return MessageBoxRequest{.caption = std::move(caption), .text = "t", .buttons = buttons, .icon = BoxIcon::kStop};
 }
 
 TEST_F(HeadlessTest, BoxWithoutScriptedAnswerTakesItsFirstButton) {

@@ -203,10 +203,7 @@ TEST_F(QtMessageBoxTest, EveryButtonSetHasItsButtonsTheFirstOneDefaultAndEachAns
       {QMessageBox::No, BoxAnswer::kNo},
   };
   for (const ButtonCase& c : cases) {
-    MessageBoxRequest request;
-    request.caption = "glidebox.EXE";
-    request.text = "x";
-    request.buttons = c.set;
+    const MessageBoxRequest request{.caption = "glidebox.EXE", .text = "x", .buttons = c.set};
     for (const auto& [button, answer] : answers) {
       if (!(c.buttons & button)) continue;
       EXPECT_EQ(Show(request, Click(button)), answer) << static_cast<int>(c.set) << " " << button;
