@@ -80,14 +80,14 @@ MainForm::~MainForm() {
 
 bool MainForm::Open(ShowState show) {
   if (Exists()) return true;
-  WindowSpec spec;
-  spec.title = config_.base_name;
-  spec.client_width = surface_.width();
-  spec.client_height = surface_.height();
-  spec.cell_width = config_.cell_width;
-  spec.cell_height = config_.cell_height;
-  spec.show = show;
-  if (!windows_.CreateMainWindow(spec, *this)) return false;
+  WindowSpec window_spec;
+  window_spec.title = config_.base_name;
+  window_spec.client_width = surface_.width();
+  window_spec.client_height = surface_.height();
+  window_spec.cell_width = config_.cell_width;
+  window_spec.cell_height = config_.cell_height;
+  window_spec.show = show;
+  if (!windows_.CreateMainWindow(window_spec, *this)) return false;
   exists_ = true;
   impl_->opened = true;
   // A log-off query that the platform sends synchronously goes through the

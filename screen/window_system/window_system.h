@@ -71,7 +71,7 @@ class WindowSystem {
   // --- the main window ---
   // Creates and shows the window; false when it cannot be made. The picture
   // source stays valid until DestroyMainWindow.
-  virtual bool CreateMainWindow(const WindowSpec& spec, PictureSource& picture) = 0;
+  virtual bool CreateMainWindow(const WindowSpec& window_spec, PictureSource& picture) = 0;
   // Destroys the window (nothing more is shown); queued messages for it are dropped.
   virtual void DestroyMainWindow() = 0;
   virtual bool MainWindowExists() const = 0;

@@ -34,11 +34,11 @@ KeyPress Keypad(int n) {
 class HeadlessTest : public ::testing::Test {
  protected:
   HeadlessTest() : picture_(640, 384, 0xFF000000u) {
-    WindowSpec spec;
-    spec.title = "glidebox";
-    spec.client_width = 640;
-    spec.client_height = 384;
-    EXPECT_TRUE(windows_.CreateMainWindow(spec, picture_));
+    WindowSpec window_spec;
+    window_spec.title = "glidebox";
+    window_spec.client_width = 640;
+    window_spec.client_height = 384;
+    EXPECT_TRUE(windows_.CreateMainWindow(window_spec, picture_));
   }
 
   // Takes every waiting message.
@@ -337,10 +337,10 @@ TEST(HeadlessWindow, EventsWaitUntilTheWindowExists) {
   windows.ScheduleKey(0, KeyPress{VirtualKey::kA, "a"});
   EXPECT_FALSE(windows.PeekMessage(false));
   FakePicture picture(8, 8, 0);
-  WindowSpec spec;
-  spec.client_width = 8;
-  spec.client_height = 8;
-  ASSERT_TRUE(windows.CreateMainWindow(spec, picture));
+  WindowSpec window_spec;
+  window_spec.client_width = 8;
+  window_spec.client_height = 8;
+  ASSERT_TRUE(windows.CreateMainWindow(window_spec, picture));
   EXPECT_TRUE(windows.PeekMessage(false));
 }
 

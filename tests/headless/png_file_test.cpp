@@ -129,10 +129,10 @@ TEST_F(PngTest, WindowSystemWritesTheLastPictureAfterTheWindowIsGone) {
   HeadlessWindowSystem windows;
   EXPECT_FALSE(windows.WritePng(dir_ / "none.png"));  // never shown: nothing to write
   Picture picture;
-  WindowSpec spec;
-  spec.client_width = 2;
-  spec.client_height = 1;
-  ASSERT_TRUE(windows.CreateMainWindow(spec, picture));
+  WindowSpec window_spec;
+  window_spec.client_width = 2;
+  window_spec.client_height = 1;
+  ASSERT_TRUE(windows.CreateMainWindow(window_spec, picture));
   windows.DestroyMainWindow();
   picture.pixels[0] = 0;
   ASSERT_TRUE(windows.WritePng(dir_ / "last.png"));

@@ -53,12 +53,12 @@ TEST_F(QtWindowTest, ASecondWindowOrAnEmptyOneCannotBeMade) {
 TEST(QtWindowShowState, StartsMinimisedWhenAsked) {
   QtWindowSystem windows;
   FakePicture picture(640, 384);
-  WindowSpec spec;
-  spec.title = "glidebox";
-  spec.client_width = 640;
-  spec.client_height = 384;
-  spec.show = ShowState::kMinimised;
-  ASSERT_TRUE(windows.CreateMainWindow(spec, picture));
+  WindowSpec window_spec;
+  window_spec.title = "glidebox";
+  window_spec.client_width = 640;
+  window_spec.client_height = 384;
+  window_spec.show = ShowState::kMinimised;
+  ASSERT_TRUE(windows.CreateMainWindow(window_spec, picture));
   EXPECT_TRUE(windows.main_window()->windowState() & Qt::WindowMinimized);
   // Drawing goes on while minimised; nothing fails.
   windows.Invalidate(PixelRect{0, 0, 640, 384});

@@ -178,10 +178,10 @@ TEST(ReplayScript, ScheduledScriptReachesTheWindowSystem) {
     std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(640 * 384);
   } picture;
   HeadlessWindowSystem windows;
-  WindowSpec spec;
-  spec.client_width = 640;
-  spec.client_height = 384;
-  ASSERT_TRUE(windows.CreateMainWindow(spec, picture));
+  WindowSpec window_spec;
+  window_spec.client_width = 640;
+  window_spec.client_height = 384;
+  ASSERT_TRUE(windows.CreateMainWindow(window_spec, picture));
   const Script script = ParseScript(
       "10 numlock off\n10 key kp8\n20 ctrl+c\n30 resize 320 200\n40 close\n40 answer no\n50 logoff\n60 copy text\n");
   ASSERT_FALSE(script.problem);

@@ -28,7 +28,7 @@ class FakeWindowSystem : public WindowSystem {
   bool fail_creation = false;
 
   // --- recorded ---
-  std::optional<WindowSpec> spec;
+  std::optional<WindowSpec> window_spec;
   PictureSource* picture = nullptr;
   bool exists = false;
   int destroyed = 0;
@@ -55,7 +55,7 @@ class FakeWindowSystem : public WindowSystem {
 
   bool CreateMainWindow(const WindowSpec& s, PictureSource& p) override {
     if (fail_creation) return false;
-    spec = s;
+    window_spec = s;
     picture = &p;
     exists = true;
     return true;

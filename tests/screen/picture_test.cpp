@@ -21,13 +21,13 @@ TEST(MainFormOpen, CreatesTheWindowOverTheSurface) {
     EXPECT_FALSE(form.Exists());
     ASSERT_TRUE(form.Open(ShowState::kMinimised));
     EXPECT_TRUE(form.Exists());
-    ASSERT_TRUE(windows.spec);
-    EXPECT_EQ(windows.spec->title, "game");
-    EXPECT_EQ(windows.spec->client_width, 560);
-    EXPECT_EQ(windows.spec->client_height, 312);
-    EXPECT_EQ(windows.spec->cell_width, 7);
-    EXPECT_EQ(windows.spec->cell_height, 13);
-    EXPECT_EQ(windows.spec->show, ShowState::kMinimised);
+    ASSERT_TRUE(windows.window_spec);
+    EXPECT_EQ(windows.window_spec->title, "game");
+    EXPECT_EQ(windows.window_spec->client_width, 560);
+    EXPECT_EQ(windows.window_spec->client_height, 312);
+    EXPECT_EQ(windows.window_spec->cell_width, 7);
+    EXPECT_EQ(windows.window_spec->cell_height, 13);
+    EXPECT_EQ(windows.window_spec->show, ShowState::kMinimised);
     EXPECT_EQ(windows.picture, &form);
     EXPECT_EQ(form.BoxCaption(), "game.EXE");
   }
@@ -56,7 +56,7 @@ TEST(MainFormOpen, BoxCaptionsGiveTheProgramsNameInCodePage932) {
     FakeHooks hooks;
     MainForm form(windows, font, hooks, ScreenConfig{8, 16, c.name});
     ASSERT_TRUE(form.Open(ShowState::kNormal));
-    EXPECT_EQ(windows.spec->title, c.name);  // the window system takes UTF-8
+    EXPECT_EQ(windows.window_spec->title, c.name);  // the window system takes UTF-8
     EXPECT_EQ(form.BoxCaption(), c.caption);
     EXPECT_EQ(BoxCaptionFor(c.name), c.caption);
 

@@ -181,14 +181,14 @@ void HeadlessWindowSystem::ApplyResize(int client_width, int client_height) {
 
 // --- the main window ---
 
-bool HeadlessWindowSystem::CreateMainWindow(const WindowSpec& spec, PictureSource& picture) {
+bool HeadlessWindowSystem::CreateMainWindow(const WindowSpec& window_spec, PictureSource& picture) {
   if (fail_window_creation_) return false;
-  spec_ = spec;
+  spec_ = window_spec;
   picture_ = &picture;
   picture_width_ = picture.Width();
   picture_height_ = picture.Height();
-  client_width_ = spec.client_width;
-  client_height_ = spec.client_height;
+  client_width_ = window_spec.client_width;
+  client_height_ = window_spec.client_height;
   scroll_ = ScrollState{};
   enabled_ = true;
   return true;

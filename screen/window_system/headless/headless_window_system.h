@@ -113,7 +113,7 @@ class HeadlessWindowSystem : public WindowSystem {
   bool WritePng(const std::filesystem::path& file) const;
 
   // --- WindowSystem ---
-  bool CreateMainWindow(const WindowSpec& spec, PictureSource& picture) override;
+  bool CreateMainWindow(const WindowSpec& window_spec, PictureSource& picture) override;
   void DestroyMainWindow() override;
   bool MainWindowExists() const override { return picture_ != nullptr; }
   void Invalidate(const PixelRect& changed) override;

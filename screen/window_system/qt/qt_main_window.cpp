@@ -42,9 +42,9 @@ QString Utf8Of(std::string_view cp932) {
 
 }  // namespace
 
-QtMainWindow::QtMainWindow(const WindowSpec& spec, PictureSource& picture, Post post, Capture capture,
+QtMainWindow::QtMainWindow(const WindowSpec& window_spec, PictureSource& picture, Post post, Capture capture,
                            Painted painted)
-    : QWidget(nullptr), spec_(spec), post_(std::move(post)), scale_(ScaleFor(QGuiApplication::primaryScreen())) {
+    : QWidget(nullptr), spec_(window_spec), post_(std::move(post)), scale_(ScaleFor(QGuiApplication::primaryScreen())) {
   spec_.cell_width = std::max(spec_.cell_width, 1);
   spec_.cell_height = std::max(spec_.cell_height, 1);
   setWindowTitle(QString::fromStdString(spec_.title));

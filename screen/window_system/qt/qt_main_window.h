@@ -33,7 +33,7 @@ class QtMainWindow : public QWidget {
   // Told of every paint: which picture pixels are now on the screen.
   using Painted = std::function<void(const QRegion& picture_region, const std::uint32_t* pixels)>;
 
-  QtMainWindow(const WindowSpec& spec, PictureSource& picture, Post post, Capture capture, Painted painted);
+  QtMainWindow(const WindowSpec& window_spec, PictureSource& picture, Post post, Capture capture, Painted painted);
   ~QtMainWindow() override;
 
   // Puts the changed part of the picture (picture pixels) on the screen now.

@@ -67,14 +67,14 @@ QtMainWindow* QtWindowSystem::main_window() const { return window_.get(); }
 
 // --- the main window ---
 
-bool QtWindowSystem::CreateMainWindow(const WindowSpec& spec, PictureSource& picture) {
-  if (window_ || spec.client_width <= 0 || spec.client_height <= 0) return false;
+bool QtWindowSystem::CreateMainWindow(const WindowSpec& window_spec, PictureSource& picture) {
+  if (window_ || window_spec.client_width <= 0 || window_spec.client_height <= 0) return false;
   QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return false;
   try {
     shown_.Reset(picture.Width(), picture.Height());
     window_ = std::make_unique<QtMainWindow>(
-        spec, picture, [this](const Message& message) { waiting_.push_back(message); },
+        window_spec, picture, [this](const Message& message) { waiting_.push_back(message); },
         [this] { CaptureCurrentException(); },
         [this](const QRegion& painted, const std::uint32_t* pixels) { shown_.Painted(pixels, painted); });
   } catch (const std::bad_alloc&) {
@@ -82,7 +82,7 @@ bool QtWindowSystem::CreateMainWindow(const WindowSpec& spec, PictureSource& pic
   }
   // The top-left corner of the screen, where the platform lets a window choose.
   window_->move(screen->availableGeometry().topLeft());
-  switch (spec.show) {
+  switch (window_spec.show) {
     case ShowState::kMinimised: window_->showMinimized(); break;
     case ShowState::kMaximised: window_->showMaximized(); break;
     case ShowState::kNormal: window_->show(); break;

@@ -38,7 +38,7 @@ class QtWindowSystem final : public WindowSystem {
   QtWindowSystem(const QtWindowSystem&) = delete;
   QtWindowSystem& operator=(const QtWindowSystem&) = delete;
 
-  bool CreateMainWindow(const WindowSpec& spec, PictureSource& picture) override;
+  bool CreateMainWindow(const WindowSpec& window_spec, PictureSource& picture) override;
   void DestroyMainWindow() override;
   bool MainWindowExists() const override;
   void Invalidate(const PixelRect& changed) override;
