@@ -12,6 +12,7 @@
 
 #include "game/game_state.h"
 #include "game/run_glidebox.h"
+#include "platform/platform.h"
 #include "screen/text/freetype_text_rasteriser.h"
 #include "screen/window_system/qt/qt_desktop_start.h"
 #include "screen/window_system/qt/qt_window_system.h"
@@ -21,9 +22,7 @@ namespace {
 // The program's own file: its name is the window's title, and its data lies
 // at ../share/glidebox beside it, in the build tree as when installed.
 std::string ExecutablePath(const char* argv0) {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error && !self.empty()) return self.string();
+  if (const std::filesystem::path self = glidebox::platform::ExecutableFile(); !self.empty()) return self.string();
   return argv0 != nullptr ? std::string(argv0) : std::string("glidebox");
 }
 

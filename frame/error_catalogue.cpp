@@ -1,13 +1,12 @@
 #include "frame/error_catalogue.h"
 
-#include <unistd.h>
-
 #include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
+#include "platform/platform.h"
 #include "screen/text/cp932.h"
 
 namespace glidebox {
@@ -19,25 +18,20 @@ void Skip(std::string_view origin, int line, std::string_view why) {
                origin.data(), line, static_cast<int>(why.size()), why.data());
 }
 
-std::filesystem::path RunningExecutable() {
-  std::error_code error;
-  auto resolved = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : resolved;
-}
-
 }  // namespace
 
 ErrorCatalogue ErrorCatalogue::Load(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "glidebox: no error catalogue at %s; error reports show the number only\n", file.c_str());
+    std::fprintf(stderr, "glidebox: no error catalogue at %s; error reports show the number only\n",
+                 file.string().c_str());
     return {};
   }
   std::ostringstream contents;
   contents << in.rdbuf();
   if (in.bad()) {
     std::fprintf(stderr, "glidebox: the error catalogue %s cannot be read; error reports show the number only\n",
-                 file.c_str());
+                 file.string().c_str());
     return {};
   }
   return Parse(contents.str(), file.string());
@@ -86,7 +80,7 @@ ErrorCatalogue ErrorCatalogue::Parse(std::string_view utf8, std::string_view ori
 
 std::filesystem::path ErrorCatalogue::DefaultFolder(const std::string& executable_path) {
   std::filesystem::path program(executable_path);
-  if (!program.has_parent_path()) program = RunningExecutable();
+  if (!program.has_parent_path()) program = platform::ExecutableFile();
   std::error_code error;
   if (const auto resolved = std::filesystem::weakly_canonical(program, error); !error) program = resolved;
   return (program.parent_path() / ".." / "share" / "glidebox").lexically_normal();

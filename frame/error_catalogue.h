@@ -28,7 +28,7 @@ class ErrorCatalogue {
   static ErrorCatalogue Parse(std::string_view utf8, std::string_view origin);
 
   // ../share/glidebox beside the executable. An executable path without a
-  // folder stands for the running program, found through /proc/self/exe.
+  // folder stands for the running program, as the system names it.
   static std::filesystem::path DefaultFolder(const std::string& executable_path);
 
   // The text for `number`, as code page 932 bytes.

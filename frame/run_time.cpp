@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "frame/frame_texts.h"
+#include "platform/platform.h"
 #include "screen/main_form.h"
 
 namespace glidebox {
@@ -15,12 +16,7 @@ namespace {
 // mistakes the end of the program for a failure.
 struct ProgramEndSignal {};
 
-std::tm LocalTimeNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
-}
+std::tm LocalTimeNow() { return platform::LocalTime(std::time(nullptr)); }
 
 }  // namespace
 

@@ -1,7 +1,5 @@
 #include "tools/replay/replay_run.h"
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +7,7 @@
 
 #include "game/game_observer.h"
 #include "game/run_glidebox.h"
+#include "platform/platform.h"
 #include "screen/main_form.h"
 #include "screen/text/freetype_text_rasteriser.h"
 
@@ -61,11 +60,10 @@ class ReplayObserver : public GameObserver {
 class TemporaryStateFolder {
  public:
   TemporaryStateFolder() {
-    std::string pattern = (fs::temp_directory_path() / "glidebox-replay-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) {
-      path_ = pattern;
-    } else {
-      std::perror("glidebox-replay: cannot make a temporary state folder");
+    std::error_code error;
+    path_ = platform::MakeTemporaryFolder("glidebox-replay-", error);
+    if (!path_) {
+      std::fprintf(stderr, "glidebox-replay: cannot make a temporary state folder: %s\n", error.message().c_str());
     }
   }
   ~TemporaryStateFolder() {

@@ -1,0 +1,54 @@
+#pragma once
+// What differs between the systems the program runs on: its own file, the folder
+// where it keeps its state, the safe replacement of a file, temporary folders and
+// the local time. One implementation per system (posix/, windows/), chosen by the
+// build; the game, the frame and the tools call these plain functions and nothing
+// of the system themselves. Every function may be called from any thread.
+
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace glidebox::platform {
+
+// The running program's own file as an absolute path; empty when the system
+// cannot tell.
+std::filesystem::path ExecutableFile();
+
+// The per-user folder for the program's state (`app` names the program):
+// $XDG_STATE_HOME/app when XDG_STATE_HOME is absolute, else ~/.local/state/app on
+// Linux; %LOCALAPPDATA%\app on Windows. Nothing when no such folder is known for
+// the user. The folder itself may not exist yet.
+std::optional<std::filesystem::path> StateFolder(std::string_view app);
+
+// Creates `folder` and every missing folder above it, for the user alone where
+// the system has permissions of its own (mode 0700). Succeeds when `folder`
+// already is a folder; fails with "not a directory" when it is something else.
+std::error_code MakePrivateFolders(const std::filesystem::path& folder);
+
+// Why a replacement failed: the step ("creating a temporary file", "writing the
+// file", "replacing the file") and the system's error.
+struct ReplaceFailure {
+  std::string step;
+  std::error_code error;
+};
+
+// Gives `file` the contents `bytes` so that a reader sees either the old file
+// whole or the new one whole, even after a power cut: a temporary file beside it
+// (for the user alone, mode 0600) is written, flushed to the disk and moved over
+// `file`. The folder must exist. On failure `file` is untouched, the temporary
+// file is removed and the failure says which step went wrong.
+std::optional<ReplaceFailure> ReplaceFile(const std::filesystem::path& file, std::string_view bytes);
+
+// A new, empty folder for the user alone inside the system's temporary folder,
+// its name `prefix` followed by a unique ending. Nothing on failure, with the
+// reason in `error`. The caller removes it.
+std::optional<std::filesystem::path> MakeTemporaryFolder(std::string_view prefix, std::error_code& error);
+
+// The local calendar time (with the user's time zone) of `when`.
+std::tm LocalTime(std::time_t when);
+
+}  // namespace glidebox::platform
