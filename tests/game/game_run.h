@@ -23,7 +23,7 @@
 #include "game/run_glidebox.h"
 #include "screen/main_form.h"
 #include "screen/text/cp932.h"
-#include "screen/text/freetype_text_rasteriser.h"
+#include "screen/text/default_text_rasteriser.h"
 #include "screen/window_system/headless/headless_window_system.h"
 #include "tests/frame/temporary_folder.h"
 
@@ -167,9 +167,9 @@ class Recorder : public GameObserver {
 };
 
 // The shared font: loading it once keeps the many runs quick.
-inline FreeTypeTextRasteriser& Font() {
-  static FreeTypeTextRasteriser font;
-  return font;
+inline TextRasteriser& Font() {
+  static const std::unique_ptr<TextRasteriser> font = MakeTextRasteriser();
+  return *font;
 }
 
 enum class Ending { kExited, kIdle, kStopped };

@@ -9,7 +9,7 @@
 #include "game/run_glidebox.h"
 #include "platform/platform.h"
 #include "screen/main_form.h"
-#include "screen/text/freetype_text_rasteriser.h"
+#include "screen/text/default_text_rasteriser.h"
 
 namespace glidebox::replay {
 namespace {
@@ -118,12 +118,12 @@ ReplayResult RunReplay(const Script& script, std::optional<std::int64_t> max_ste
     options.state_dir = state_folder->path();
   }
 
-  FreeTypeTextRasteriser text;
+  const std::unique_ptr<TextRasteriser> text = MakeTextRasteriser();
   GameState state;
   ReplayObserver observer(result, max_steps, windows);
   windows.on_idle = [&observer] { observer.TakeLastLook(); };
   try {
-    result.exit_code = RunGlidebox(windows, text, options, state, &observer);
+    result.exit_code = RunGlidebox(windows, *text, options, state, &observer);
     result.ended = Ending::kExit;
   } catch (const HeadlessIdle&) {
     result.ended = Ending::kWaiting;

@@ -1,0 +1,28 @@
+#include "screen/text/glyph_table.h"
+
+#include <algorithm>
+
+namespace glidebox {
+
+const GlyphTableSize* FindGlyphSize(const GlyphTable& table, int cell_width, int cell_height) {
+  for (std::size_t i = 0; i < table.count; ++i) {
+    if (table.sizes[i].cell_width == cell_width && table.sizes[i].cell_height == cell_height) return &table.sizes[i];
+  }
+  return nullptr;
+}
+
+std::optional<std::size_t> FindGlyph(const GlyphTableSize& size, std::uint16_t code) {
+  const std::uint16_t* end = size.codes + size.count;
+  const std::uint16_t* found = std::lower_bound(size.codes, end, code);
+  if (found == end || *found != code) return std::nullopt;
+  return static_cast<std::size_t>(found - size.codes);
+}
+
+const std::uint8_t* GlyphBits(const GlyphTableSize& size, std::size_t index) {
+  const std::size_t one_byte = GlyphRowBytes(1, size.cell_width) * static_cast<std::size_t>(size.cell_height);
+  const std::size_t two_byte = GlyphRowBytes(2, size.cell_width) * static_cast<std::size_t>(size.cell_height);
+  if (index < size.one_byte_count) return size.bits + index * one_byte;
+  return size.bits + size.one_byte_count * one_byte + (index - size.one_byte_count) * two_byte;
+}
+
+}  // namespace glidebox

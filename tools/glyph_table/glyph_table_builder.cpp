@@ -1,0 +1,120 @@
+#include "tools/glyph_table/glyph_table_builder.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+
+#include "frame/frame_texts.h"
+#include "game/texts.h"
+#include "screen/screen_texts.h"
+#include "screen/text/cp932.h"
+#include "screen/text/glyph_table.h"
+
+namespace glidebox::glyph_table {
+
+namespace {
+
+constexpr int kBaseCellWidth = 8;
+constexpr int kBaseCellHeight = 16;
+
+// Every printable character of code page 932: the one-byte ones and every
+// lead/trail pair that decodes.
+std::vector<std::string> AllCharacters() {
+  std::vector<std::string> all;
+  const auto add = [&](std::string character) {
+    const auto code_point = Cp932CharToCodePoint(character);
+    if (code_point && *code_point >= 0x20 && *code_point != 0x7F) all.push_back(std::move(character));
+  };
+  for (int byte = 0; byte < 256; ++byte) {
+    if (Cp932CharLength(static_cast<unsigned char>(byte)) == 1) add(std::string(1, static_cast<char>(byte)));
+  }
+  for (int lead = 0; lead < 256; ++lead) {
+    if (Cp932CharLength(static_cast<unsigned char>(lead)) != 2) continue;
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+      add(std::string{static_cast<char>(lead), static_cast<char>(trail)});
+    }
+  }
+  return all;
+}
+
+std::vector<std::string> CharactersOf(std::string_view cp932) {
+  std::vector<std::string> characters;
+  for (const std::string_view character : SplitCp932(cp932)) characters.emplace_back(character);
+  return characters;
+}
+
+void Append(std::string& out, std::string_view text) { out.append(text.data(), text.size()); }
+
+}  // namespace
+
+std::vector<SizeRequest> ProgramRequests() {
+  std::vector<std::string> score = CharactersOf(texts::kScoreLabel);
+  // Every character a score can be written with (see NumberText).
+  for (const char c : std::string_view(" -+.0123456789EINFA")) score.emplace_back(1, c);
+  return {
+      {kBaseCellWidth, kBaseCellHeight, AllCharacters()},
+      {2 * kBaseCellWidth, 3 * kBaseCellHeight, CharactersOf(texts::kTitle)},
+      {1 * kBaseCellWidth, 2 * kBaseCellHeight, CharactersOf(texts::kKeyHelp)},
+      {10 * kBaseCellWidth, 10 * kBaseCellHeight, score},
+  };
+}
+
+std::string TableSource(const std::vector<SizeRequest>& requests, const Render& render, std::string_view origin,
+                        Summary& summary) {
+  std::string out = "// Made by glidebox-glyph-table from ";
+  Append(out, origin);
+  out += "; not to be edited.\n#include <cstdint>\n\n#include \"screen/text/built_in_glyph_table.h\"\n\n";
+  out += "namespace glidebox {\nnamespace {\n\n";
+  std::string sizes;
+  for (std::size_t s = 0; s < requests.size(); ++s) {
+    const SizeRequest& request = requests[s];
+    std::map<std::uint16_t, std::vector<bool>> glyphs;  // sorted by code
+    for (const std::string& character : request.characters) {
+      const std::uint16_t code = GlyphCode(character);
+      if (glyphs.count(code) != 0) continue;
+      if (auto pixels = render(character, request.cell_width, request.cell_height)) {
+        glyphs.emplace(code, std::move(*pixels));
+      } else {
+        ++summary.missing;
+      }
+    }
+    const std::string n = std::to_string(s);
+    std::string codes = "const std::uint16_t kCodes" + n + "[] = {";
+    std::string bits = "const std::uint8_t kBits" + n + "[] = {";
+    std::size_t one_byte = 0, bit_bytes = 0, written = 0;
+    for (const auto& [code, pixels] : glyphs) {
+      const int cells = code < 0x100 ? 1 : 2;
+      if (cells == 1) ++one_byte;
+      codes += std::to_string(code) + ",";
+      const int box_width = cells * request.cell_width;
+      const std::size_t row_bytes = GlyphRowBytes(cells, request.cell_width);
+      for (int row = 0; row < request.cell_height; ++row) {
+        for (std::size_t b = 0; b < row_bytes; ++b) {
+          unsigned byte = 0;
+          for (int bit = 0; bit < 8; ++bit) {
+            const int column = static_cast<int>(b) * 8 + bit;
+            if (column < box_width && pixels[static_cast<std::size_t>(row * box_width + column)]) byte |= 0x80u >> bit;
+          }
+          bits += std::to_string(byte) + ",";
+          if (++bit_bytes % 32 == 0) bits += "\n";
+        }
+      }
+      if (++written % 16 == 0) codes += "\n";
+    }
+    if (glyphs.empty()) {  // no array may be empty
+      codes += "0";
+      bits += "0";
+    }
+    out += codes + "};\n" + bits + "};\n\n";
+    sizes += "    {" + std::to_string(request.cell_width) + ", " + std::to_string(request.cell_height) + ", kCodes" +
+             n + ", " + std::to_string(glyphs.size()) + ", " + std::to_string(one_byte) + ", kBits" + n + "},\n";
+    summary.glyphs += glyphs.size();
+    summary.bit_bytes += bit_bytes;
+  }
+  out += "const GlyphTableSize kSizes[] = {\n" + sizes + "};\n\n}  // namespace\n\n";
+  out += "const GlyphTable& BuiltInGlyphTable() {\n  static const GlyphTable table{kSizes, " +
+         std::to_string(requests.size()) + "};\n  return table;\n}\n\n}  // namespace glidebox\n";
+  return out;
+}
+
+}  // namespace glidebox::glyph_table
