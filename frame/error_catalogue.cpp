@@ -8,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "frame/install_layout.h"
 #include "screen/text/cp932.h"
 
 namespace glidebox {
@@ -89,7 +90,7 @@ std::filesystem::path ErrorCatalogue::DefaultFolder(const std::string& executabl
   if (!program.has_parent_path()) program = RunningExecutable();
   std::error_code error;
   if (const auto resolved = std::filesystem::weakly_canonical(program, error); !error) program = resolved;
-  return (program.parent_path() / ".." / "share" / "glidebox").lexically_normal();
+  return (program.parent_path() / kDataFolderFromPrograms).lexically_normal();
 }
 
 std::optional<std::string_view> ErrorCatalogue::Text(int number) const {
