@@ -1,64 +1,82 @@
 // glidebox on the desktop: the Qt window system, the FreeType text, the game.
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "frame/desktop_command_line.h"
+#include "frame/install_layout.h"
+#include "frame/program_version.h"
 #include "game/game_state.h"
 #include "game/run_glidebox.h"
 #include "platform/platform.h"
 #include "screen/text/freetype_text_rasteriser.h"
 #include "screen/window_system/qt/qt_desktop_start.h"
+#include "screen/window_system/qt/qt_translations.h"
 #include "screen/window_system/qt/qt_window_system.h"
 
 namespace {
 
 // The program's own file: its name is the window's title, and its data lies
-// at ../share/glidebox beside it, in the build tree as when installed.
+// beside it (kDataFolderFromPrograms), in the build tree as when installed.
 std::string ExecutablePath(const char* argv0) {
   if (const std::filesystem::path self = glidebox::platform::ExecutableFile(); !self.empty()) return self.string();
   return argv0 != nullptr ? std::string(argv0) : std::string("glidebox");
 }
 
+// The icons installed beside the program, every size there is; else the
+// desktop's icon theme, which finds them by the application ID once installed.
 QIcon WindowIcon(const std::filesystem::path& executable) {
-  const std::filesystem::path icon =
-      executable.parent_path() / ".." / "share" / "icons" / "hicolor" / "128x128" / "apps" / "glidebox.png";
+  const QString id = QString::fromUtf8(glidebox::kApplicationId);
+  const std::filesystem::path theme = executable.parent_path() / glidebox::kIconThemeFromPrograms;
+  QIcon icon;
   std::error_code error;
-  if (std::filesystem::exists(icon, error)) return QIcon(QString::fromStdString(icon.string()));
-  return QIcon::fromTheme(QStringLiteral("glidebox"));
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+    const std::filesystem::path file = theme / folder / "apps" / (std::string(glidebox::kApplicationId) + ".png");
+    if (std::filesystem::exists(file, error)) icon.addFile(QString::fromStdString(file.string()), QSize(size, size));
+  }
+  return icon.isNull() ? QIcon::fromTheme(id) : icon;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string program = "glidebox";
+  const glidebox::DesktopCommandLine command_line =
+      glidebox::ParseDesktopCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  if (command_line.action != glidebox::DesktopAction::kPlay) {
+    const std::string text = command_line.action == glidebox::DesktopAction::kHelp ? glidebox::DesktopUsage()
+                                                                                   : glidebox::DesktopVersion();
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+      std::fprintf(stderr, "%s: cannot write to standard output\n", program.c_str());
+      return 1;
+    }
+    return 0;
+  }
+
   if (const std::optional<std::string> problem = glidebox::DesktopDisplayProblem()) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), problem->c_str());
     return 1;
   }
   glidebox::InstallPlainFatalQtMessages(program);
 
-  // The program takes no command line: Qt sees the program's name only.
+  // Qt sees the program's name only: the game's command line is its own.
   int qt_argc = 1;
   char* qt_argv[] = {argc > 0 ? argv[0] : const_cast<char*>("glidebox"), nullptr};
   QApplication application(qt_argc, qt_argv);
   QApplication::setApplicationName(QStringLiteral("glidebox"));
-  QGuiApplication::setDesktopFileName(QStringLiteral("glidebox"));
+  QApplication::setApplicationVersion(QString::fromUtf8(glidebox::kProgramVersion));
+  QGuiApplication::setDesktopFileName(QString::fromUtf8(glidebox::kApplicationId));
 
   const std::string executable = ExecutablePath(argc > 0 ? argv[0] : nullptr);
   QApplication::setWindowIcon(WindowIcon(executable));
   // The message boxes' buttons in the desktop's language where Qt has it.
-  QTranslator translator;
-  if (translator.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QCoreApplication::installTranslator(&translator);
-  }
+  glidebox::InstallQtTranslations(application);
 
   try {
     glidebox::QtWindowSystem windows;

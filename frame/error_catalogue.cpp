@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "frame/install_layout.h"
 #include "platform/platform.h"
 #include "screen/text/cp932.h"
 
@@ -83,7 +84,7 @@ std::filesystem::path ErrorCatalogue::DefaultFolder(const std::string& executabl
   if (!program.has_parent_path()) program = platform::ExecutableFile();
   std::error_code error;
   if (const auto resolved = std::filesystem::weakly_canonical(program, error); !error) program = resolved;
-  return (program.parent_path() / ".." / "share" / "glidebox").lexically_normal();
+  return (program.parent_path() / kDataFolderFromPrograms).lexically_normal();
 }
 
 std::optional<std::string_view> ErrorCatalogue::Text(int number) const {

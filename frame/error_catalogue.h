@@ -27,8 +27,9 @@ class ErrorCatalogue {
   // Parses the file's contents (`origin` names it in the messages).
   static ErrorCatalogue Parse(std::string_view utf8, std::string_view origin);
 
-  // ../share/glidebox beside the executable. An executable path without a
-  // folder stands for the running program, as the system names it.
+  // The data folder beside the executable (../share/glidebox by default; the
+  // install folders chosen for the build decide). An executable path without
+  // a folder stands for the running program, as the system names it.
   static std::filesystem::path DefaultFolder(const std::string& executable_path);
 
   // The text for `number`, as code page 932 bytes.

@@ -16,7 +16,7 @@ struct ProgramOptions {
   // The program's file; its base name is the window title and module name.
   std::string executable_path = "glidebox";
   ShowState show = ShowState::kNormal;
-  // Where the error catalogue is read from (default: ../share/glidebox beside the executable).
+  // Where the error catalogue is read from (default: ErrorCatalogue::DefaultFolder).
   std::optional<std::filesystem::path> data_dir;
   // Where the error record is kept (default: $XDG_STATE_HOME/glidebox, else ~/.local/state/glidebox).
   std::optional<std::filesystem::path> state_dir;

@@ -9,6 +9,10 @@ packages=(
   libfreetype-dev libfontconfig-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-mincho
+  # the message boxes' buttons in the desktop's language; the icons drawn from the SVG
+  qt6-translations-l10n librsvg2-bin
+  # the Debian packages and their test
+  dpkg-dev file lintian desktop-file-utils appstream
   # the desktop end-to-end test: a virtual X display, a window manager,
   # input and window control, screenshots
   xvfb openbox xdotool wmctrl imagemagick x11-utils python3

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string_view>
 
+#include "frame/install_layout.h"
 #include "screen/text/cp932.h"
 #include "tests/frame/temporary_folder.h"
 
@@ -80,13 +82,19 @@ TEST(ErrorCatalogue, LoadsAFile) {
   EXPECT_EQ(TextUtf8(ErrorCatalogue::Load(folder.path() / "c.txt"), 9), "配列の添字が範囲を超えています");
 }
 
-TEST(ErrorCatalogue, LiesBesideTheProgramInShareGlidebox) {
+TEST(ErrorCatalogue, LiesInTheDataFolderBesideTheProgram) {
+  // The build's install folders decide the path: ../share/glidebox by default,
+  // ../share/games/glidebox from games/ in a Debian package.
   EXPECT_EQ(ErrorCatalogue::DefaultFolder("/opt/glidebox/bin/glidebox"),
-            std::filesystem::path("/opt/glidebox/share/glidebox"));
-  // A bare name is the running program itself: this test, in the build's bin/.
+            (std::filesystem::path("/opt/glidebox/bin") / kDataFolderFromPrograms).lexically_normal());
+  if (std::string_view(kDataFolderFromPrograms) == "../share/glidebox") {
+    EXPECT_EQ(ErrorCatalogue::DefaultFolder("/opt/glidebox/bin/glidebox"),
+              std::filesystem::path("/opt/glidebox/share/glidebox"));
+  }
+  // A bare name is the running program itself: this test, in the build's program folder.
   const auto running = std::filesystem::canonical("/proc/self/exe");
   EXPECT_EQ(ErrorCatalogue::DefaultFolder("glidebox"),
-            (running.parent_path().parent_path() / "share" / "glidebox").lexically_normal());
+            (running.parent_path() / kDataFolderFromPrograms).lexically_normal());
 }
 
 TEST(ErrorCatalogue, TheInstalledCatalogueHasATextForEveryErrorTheProgramRaises) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "frame/program_version.h"
+
 namespace glidebox::replay {
 namespace {
 
@@ -20,6 +22,14 @@ TEST(ReplayOptions, ValuesAfterTheOptionOrAnEqualsSign) {
   EXPECT_FALSE(p.options.max_steps);
 
   EXPECT_TRUE(ParseOptions({"--help"}).options.help);
+  p = ParseOptions({"--version"});
+  ASSERT_FALSE(p.error);
+  EXPECT_TRUE(p.options.version);
+  EXPECT_FALSE(p.options.help);
+}
+
+TEST(ReplayOptions, TheVersionNamesTheToolAndTheGamesVersion) {
+  EXPECT_EQ(VersionText().rfind(std::string("glidebox-replay ") + kProgramVersion + "\n", 0), 0u) << VersionText();
 }
 
 TEST(ReplayOptions, BadCommandLinesAreRefused) {
@@ -36,6 +46,7 @@ TEST(ReplayOptions, BadCommandLinesAreRefused) {
       {{"--script", "a", "--script", "b"}, "option --script given twice"},
       {{"--max-steps=1", "--max-steps=2"}, "option --max-steps given twice"},
       {{"--help=yes"}, "option --help takes no value"},
+      {{"--version=2"}, "option --version takes no value"},
   };
   for (const auto& [arguments, error] : cases) {
     SCOPED_TRACE(error);

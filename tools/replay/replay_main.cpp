@@ -58,6 +58,10 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  if (options.version) {
+    std::fputs(VersionText().c_str(), stdout);
+    return 0;
+  }
 
   std::string text;
   if (!ReadAll(options.script_file.value_or(""), text)) return 2;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "frame/program_version.h"
+
 namespace glidebox::replay {
 namespace {
 
@@ -29,12 +31,12 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
       value = name.substr(equals + 1);
       name = name.substr(0, equals);
     }
-    if (name == "--help" || name == "-h") {
+    if (name == "--help" || name == "-h" || name == "--version") {
       if (value) {
         parsed.error = "option " + name + " takes no value";
         return parsed;
       }
-      o.help = true;
+      (name == "--version" ? o.version : o.help) = true;
       continue;
     }
     if (name != "--script" && name != "--png" && name != "--max-steps") {
@@ -69,6 +71,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
     }
   }
   return parsed;
+}
+
+std::string VersionText() {
+  return std::string("glidebox-replay ") + kProgramVersion + "\n" + kProgramCopyright + "\n";
 }
 
 }  // namespace glidebox::replay

@@ -13,6 +13,7 @@ struct ReplayOptions {
   std::optional<std::string> png_file;
   std::optional<std::int64_t> max_steps;
   bool help = false;
+  bool version = false;
 };
 
 struct ParsedOptions {
@@ -21,12 +22,18 @@ struct ParsedOptions {
 };
 
 // `arguments` without the program name. Options take their value as the next
-// argument or after "=": --script FILE, --png FILE, --max-steps N; --help.
+// argument or after "=": --script FILE, --png FILE, --max-steps N; --help,
+// --version.
 ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
 
 inline constexpr const char* kUsage =
     "usage: glidebox-replay [--script FILE] [--png FILE] [--max-steps N]\n"
+    "       glidebox-replay --help | --version\n"
     "Runs glidebox without a display on the timed input of a script (standard\n"
-    "input without --script) and prints what happened as JSON.\n";
+    "input without --script) and prints what happened as JSON. The manual is\n"
+    "glidebox-replay(6).\n";
+
+// The text printed for --version.
+std::string VersionText();
 
 }  // namespace glidebox::replay
