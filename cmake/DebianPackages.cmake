@@ -64,4 +64,7 @@ last picture as a PNG.
 It is a tool for the game's developers: to reproduce a game exactly and to
 check a change of behaviour against recorded reports.")
 
+configure_file(${CMAKE_CURRENT_LIST_DIR}/DebianPackageCheck.cmake.in ${CMAKE_BINARY_DIR}/DebianPackageCheck.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/DebianPackageCheck.cmake)
+
 include(CPack)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian packages glidebox and glidebox-tools: a Release build of only
 # the programs and their data, in Debian's games layout (/usr/games,
 # /usr/share/games/glidebox) with Debian's build flags, then cpack.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian packages (scripts/package.sh, reusing BUILD_DIR), unpacks
 # them with dpkg-deb and checks what they hold: lintian, the desktop entry, the
 # AppStream file, the icons, the control fields, and the unpacked programs

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs glidebox-replay on one regression case and compares its report with the
 # expected one byte for byte; on a mismatch shows the difference.
 #   cmake -DTOOL=... -DSCRIPT=case.script -DEXPECTED=case.json -DACTUAL=out.json [-DARGS_FILE=case.args] -P run_case.cmake

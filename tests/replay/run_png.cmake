@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs glidebox-replay with --png and checks that the file is an 8-bit RGB PNG
 # of 640 x 384 pixels.
 #   cmake -DTOOL=... -DSCRIPT=... -DPNG=out.png -P run_png.cmake

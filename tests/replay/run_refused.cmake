@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs glidebox-replay on input it must refuse and checks the exit code, the
 # message on standard error and that no report was printed (or, with
 # -DEXPECT_REPORT=1, that the report came before the failure).
