@@ -1,7 +1,9 @@
 // glidebox on the desktop: the Qt window system, the FreeType text, the game.
 #include <QApplication>
 #include <QIcon>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -53,7 +55,7 @@ int main(int argc, char** argv) {
     const std::string text = command_line.action == glidebox::DesktopAction::kHelp ? glidebox::DesktopUsage()
                                                                                    : glidebox::DesktopVersion();
     if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-      std::fprintf(stderr, "%s: cannot write to standard output\n", program.c_str());
+      std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program.c_str(), std::strerror(errno));
       return 1;
     }
     return 0;

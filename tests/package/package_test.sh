@@ -75,6 +75,15 @@ desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "deskto
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
 grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$id.metainfo.xml" ||
   fail "the AppStream file has no release entry for version $version"
+# The version is written in a few more places than the build's project line.
+for package in glidebox glidebox-tools; do
+  zcat "$root/usr/share/doc/$package/changelog.gz" | head -n 1 | grep -q "^glidebox ($version) " ||
+    fail "the changelog of $package does not begin with version $version"
+done
+for page in glidebox glidebox-replay; do
+  zcat "$root/usr/share/man/man6/$page.6.gz" | grep -q "^\.TH .* \"glidebox $version\"" ||
+    fail "the manual page $page(6) is not the one of version $version"
+done
 
 # The programs, run where the packages put them; no display needed for these.
 version_line="$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/games/glidebox" --version | head -n 1)" ||

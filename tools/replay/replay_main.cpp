@@ -54,12 +54,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const ReplayOptions& options = parsed.options;
-  if (options.help) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (options.version) {
-    std::fputs(VersionText().c_str(), stdout);
+  if (options.help || options.version) {
+    const std::string text = options.help ? std::string(kUsage) : VersionText();
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+      std::fprintf(stderr, "%s: cannot write to standard output: %s\n", kTool, std::strerror(errno));
+      return 1;
+    }
     return 0;
   }
 
