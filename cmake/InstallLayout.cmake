@@ -13,7 +13,7 @@ include(GNUInstallDirs)
 # and software centres know the program by it.
 set(GLIDEBOX_APP_ID example.glidebox.glidebox)
 
-foreach(dir BINDIR DATADIR DATAROOTDIR MANDIR)
+foreach(dir BINDIR DATADIR DATAROOTDIR)
   if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
     message(FATAL_ERROR "CMAKE_INSTALL_${dir} must be relative to the install prefix "
                         "(the programs find their data relative to themselves): ${CMAKE_INSTALL_${dir}}")
