@@ -449,10 +449,17 @@ void MainForm::Dispatch(const Message& message) {
       break;
     }
     case MessageKind::kQueryEndSession: {
+      // Agreeing leaves the window and the game as they are: the session's end
+      // comes as a message of its own.
       const bool agree = !Exists() || hooks_.CloseWithoutAsking() || hooks_.QueryClose(2) == 0;
       windows_.AnswerEndSession(agree);
       break;
     }
+    case MessageKind::kEndSession:
+      // The session ends whatever the game would say: the player answered the
+      // query already, or the desktop asked nobody. The program ends in order.
+      Destroy();
+      break;
     case MessageKind::kCopyText:
       CopyText();
       break;

@@ -15,6 +15,8 @@ enum class MessageKind : std::uint8_t {
   kClose,            // close request; close_flag 1 = close without asking
   kQueryEndSession,  // the desktop session asks before a log-off; answer through
                      // WindowSystem::AnswerEndSession
+  kEndSession,       // the desktop session ends now (after the query was agreed to,
+                     // or without one): the program ends without asking
   kCopyText,         // the copy command "テキスト(&T)" of the window menu
   kCopyPicture,      // the copy command "テキスト/グラフィック(&M)"
   kQuit,             // posted by PostQuit; ends message processing

@@ -1,4 +1,4 @@
-// The close request and the log-off query: the question, No, Yes.
+// The close request, the log-off query and the session's end: the question, No, Yes.
 
 #include <gtest/gtest.h>
 
@@ -172,6 +172,66 @@ TEST(LogOff, TheQueryIsAskedAnsweredAndLeavesTheWindowOpen) {
     EXPECT_EQ(run.windows.end_session_answers(), std::vector<bool>{answer == BoxAnswer::kYes});
     EXPECT_EQ(run.recorder.steps, plain.recorder.steps);  // the window stayed and play went on
   }
+}
+
+// Yes to the log-off lets the game play on; the session's end then ends the
+// program in order, without a second question, at whichever wait it meets.
+TEST(LogOff, AgreedThenTheSessionsEndEndsTheProgramWithoutAskingAgain) {
+  const std::size_t went_on[] = {kMoments[0].steps_before_yes + 5, 2, kMoments[2].steps_before_yes};
+  for (const Moment& m : kMoments) {
+    SCOPED_TRACE(m.name);
+    GameRun run;
+    Script(run, m);
+    run.recorder.stop_after_steps = 0;
+    run.windows.ScheduleLogOff(CloseTime(m));
+    run.windows.ScheduleAnswer(0, BoxAnswer::kYes);
+    run.windows.ScheduleEndSession(CloseTime(m) + StepTime(5));
+    run.Run();
+
+    EXPECT_EQ(run.ending, Ending::kExited);
+    EXPECT_EQ(run.exit_code, 0);
+    ASSERT_EQ(run.windows.message_boxes().size(), 1u);
+    ExpectCloseQuestion(run.windows.message_boxes()[0], BoxAnswer::kYes);
+    EXPECT_EQ(run.windows.end_session_answers(), std::vector<bool>{true});
+    EXPECT_FALSE(run.windows.MainWindowExists());
+    EXPECT_EQ(run.recorder.windows_closing, 1);
+    EXPECT_FALSE(run.Record());
+    // The game went on between the answer and the end: five more steps of
+    // play; from the title screen the title key started the round; the score
+    // screen's wait went on.
+    EXPECT_EQ(run.recorder.steps.size(), went_on[&m - kMoments]);
+  }
+}
+
+TEST(LogOff, TheSessionsEndAloneEndsTheProgramWithoutAQuestion) {
+  GameRun run;
+  ScriptPlay(run);
+  run.windows.ScheduleEndSession(StepTime(10));
+  run.Run();
+  EXPECT_EQ(run.ending, Ending::kExited);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(run.windows.message_boxes().empty());
+  EXPECT_TRUE(run.windows.end_session_answers().empty());
+  EXPECT_EQ(run.recorder.steps.size(), 9u);  // the step whose check point met it is not completed
+}
+
+// While the interrupt's key prompt waits, the log-off query is agreed to at
+// once and the session's end ends the prompt and the program.
+TEST(LogOff, DuringAKeyPromptTheQueryIsAgreedWithoutAskingAndTheEndEndsThePrompt) {
+  GameRun run;
+  run.windows.ScheduleKey(0, Letter('a'));
+  run.windows.ScheduleKey(StepTime(10), CtrlC());
+  run.windows.ScheduleLogOff(1000);
+  run.windows.ScheduleEndSession(2000);
+  run.windows.ScheduleKey(5000, Letter('k'));
+  run.Run();
+
+  EXPECT_EQ(run.ending, Ending::kExited);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(run.windows.message_boxes().empty());
+  EXPECT_EQ(run.windows.end_session_answers(), std::vector<bool>{true});
+  EXPECT_EQ(run.windows.now_ms(), 2000);  // the prompt did not wait for its key
+  EXPECT_FALSE(run.windows.MainWindowExists());
 }
 
 }  // namespace

@@ -162,11 +162,12 @@ TEST_F(HeadlessTest, OtherRequestsArriveAsTheirMessages) {
   windows_.ScheduleLogOff(1);
   windows_.ScheduleCopyText(2);
   windows_.ScheduleCopyPicture(3);
+  windows_.ScheduleEndSession(3);
   windows_.Sleep(3);
   std::vector<MessageKind> kinds;
   for (const Message& m : TakeAll()) kinds.push_back(m.kind);
   EXPECT_EQ(kinds, (std::vector<MessageKind>{MessageKind::kQueryEndSession, MessageKind::kCopyText,
-                                             MessageKind::kCopyPicture}));
+                                             MessageKind::kCopyPicture, MessageKind::kEndSession}));
   windows_.AnswerEndSession(false);
   windows_.AnswerEndSession(true);
   EXPECT_EQ(windows_.end_session_answers(), (std::vector<bool>{false, true}));

@@ -24,6 +24,7 @@ inline std::string Describe(const Message& m) {
     case MessageKind::kChar: return "char " + std::to_string(m.character);
     case MessageKind::kClose: return "close " + std::to_string(m.close_flag);
     case MessageKind::kQueryEndSession: return "query end session";
+    case MessageKind::kEndSession: return "end session";
     case MessageKind::kCopyText: return "copy text";
     case MessageKind::kCopyPicture: return "copy picture";
     case MessageKind::kQuit: return "quit";

@@ -100,6 +100,28 @@ TEST_F(CloseRoute, LogOffQueryIsAnsweredAndNeverDestroys) {
   }
 }
 
+TEST_F(CloseRoute, TheSessionsEndDestroysWithoutAsking) {
+  for (const bool without_asking : {false, true}) {
+    SCOPED_TRACE(without_asking ? "while a key prompt waits" : "during play");
+    FakeWindowSystem windows;
+    FakeHooks hooks;
+    MainForm form(windows, font, hooks);
+    ASSERT_TRUE(form.Open(ShowState::kNormal));
+    hooks.close_without_asking = without_asking;
+    hooks.cancel = -1;  // a question, were one asked, would refuse
+
+    form.Dispatch(Kind(MessageKind::kEndSession));
+    EXPECT_TRUE(hooks.close_modes.empty());
+    EXPECT_TRUE(windows.end_session_answers.empty());
+    EXPECT_FALSE(form.Exists());
+    EXPECT_EQ(windows.destroyed, 1);
+    EXPECT_EQ(windows.quits_posted, 1);
+    // A second end for the window that is gone changes nothing.
+    form.Dispatch(Kind(MessageKind::kEndSession));
+    EXPECT_EQ(windows.quits_posted, 1);
+  }
+}
+
 TEST_F(CloseRoute, ASentLogOffQueryGoesThroughTheWindowProcedure) {
   ASSERT_TRUE(windows.sent_handler);
   hooks.cancel = -1;

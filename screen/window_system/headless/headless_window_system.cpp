@@ -78,6 +78,10 @@ void HeadlessWindowSystem::ScheduleClose(std::int64_t at_ms) { Schedule(at_ms, E
 
 void HeadlessWindowSystem::ScheduleLogOff(std::int64_t at_ms) { Schedule(at_ms, EventKind::kLogOff, Scheduled{}); }
 
+void HeadlessWindowSystem::ScheduleEndSession(std::int64_t at_ms) {
+  Schedule(at_ms, EventKind::kEndSession, Scheduled{});
+}
+
 void HeadlessWindowSystem::ScheduleAnswer(std::int64_t at_ms, BoxAnswer answer) {
   const auto after =
       std::upper_bound(answers_.begin(), answers_.end(), at_ms,
@@ -137,6 +141,9 @@ void HeadlessWindowSystem::Deliver(const Scheduled& event) {
     }
     case EventKind::kLogOff:
       Enqueue(SimpleMessage(MessageKind::kQueryEndSession));
+      break;
+    case EventKind::kEndSession:
+      Enqueue(SimpleMessage(MessageKind::kEndSession));
       break;
     case EventKind::kResize:
       ApplyResize(event.width, event.height);

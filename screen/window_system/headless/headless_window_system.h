@@ -15,7 +15,8 @@
 //   wait; once it is destroyed, those falling due are discarded. Num Lock
 //   changes belong to the keyboard and take effect either way.
 // - A log-off query always arrives through the queue as kQueryEndSession, in
-//   order with the other input; the sent-message handler is never called.
+//   order with the other input; the sent-message handler is never called. The
+//   session's end (kEndSession) arrives the same way, whatever was answered.
 // - A key is held from the delivery of its key-down until its key-up is taken
 //   from the queue (or dropped with the window).
 // - While a message box waits for a scripted answer that lies ahead, the keys
@@ -78,6 +79,7 @@ class HeadlessWindowSystem : public WindowSystem {
   void ScheduleKey(std::int64_t at_ms, const KeyPress& press);
   void ScheduleClose(std::int64_t at_ms);
   void ScheduleLogOff(std::int64_t at_ms);
+  void ScheduleEndSession(std::int64_t at_ms);
   // The next message box takes the first unused answer; if that answer's time
   // lies ahead, the clock moves on to it (the player took that long). A box
   // with no answer left gets its default (first) button, and so does a box that
@@ -136,7 +138,7 @@ class HeadlessWindowSystem : public WindowSystem {
   ClipboardResult SetClipboardPicture(const std::uint32_t* pixels, int width, int height) override;
 
  private:
-  enum class EventKind : std::uint8_t { kKey, kClose, kLogOff, kResize, kNumLock, kCopyText, kCopyPicture };
+  enum class EventKind : std::uint8_t { kKey, kClose, kLogOff, kEndSession, kResize, kNumLock, kCopyText, kCopyPicture };
   struct Scheduled {
     std::int64_t at_ms = 0;
     EventKind kind = EventKind::kKey;
