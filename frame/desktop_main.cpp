@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "screen/window_system/qt/qt_desktop_start.h"
 #include "screen/window_system/qt/qt_translations.h"
 #include "screen/window_system/qt/qt_window_system.h"
+#include "screen/window_system/qt/xsmp_session_client.h"
 
 namespace {
 
@@ -67,6 +69,10 @@ int main(int argc, char** argv) {
   }
   glidebox::InstallPlainFatalQtMessages(program);
 
+  // The game joins the desktop session with a client of its own; Qt is not
+  // told of the session manager, so that it manages no session itself.
+  const std::optional<std::string> session_manager = glidebox::TakeSessionManagerAddress();
+
   // Qt sees the program's name only: the game's command line is its own.
   int qt_argc = 1;
   char* qt_argv[] = {argc > 0 ? argv[0] : const_cast<char*>("glidebox"), nullptr};
@@ -82,6 +88,9 @@ int main(int argc, char** argv) {
 
   try {
     glidebox::QtWindowSystem windows;
+    if (session_manager) {
+      windows.JoinSession(glidebox::XsmpSessionClient::Connect(*session_manager, executable, windows));
+    }
     glidebox::FreeTypeTextRasteriser text;
     glidebox::GameState state;
     glidebox::ProgramOptions options;

@@ -73,23 +73,16 @@ TEST_F(QtCopyCommandsTest, TheContextMenuQueuesTheCopyCommands) {
   EXPECT_THAT(TakeAll(), ElementsAre("copy text", "copy picture"));
 }
 
-struct ProgramEnds {};
-
-TEST_F(QtCopyCommandsTest, AProgramThatEndsWhileTheMenuIsOpenLeavesQtIntact) {
-  // The log-off query arrives while the menu's own loop runs, and the program
-  // ends inside it: the window goes, and the end reaches the program only
-  // once Qt has returned from the menu and its window's handler.
-  windows_.SetSentMessageHandler([this](const Message&) {
-    windows_.DestroyMainWindow();
-    throw ProgramEnds{};
-  });
+TEST_F(QtCopyCommandsTest, AWindowDestroyedWhileItsMenuIsOpenLeavesQtIntact) {
+  // The window goes while the menu's own loop runs inside one of the window's
+  // handlers: it is hidden at once and deleted only once Qt has returned.
   WhenShown<QMenu>([] { return QApplication::activePopupWidget(); }, [this](QMenu*) {
-    EXPECT_TRUE(windows_.QueryEndSession());
+    windows_.DestroyMainWindow();
     EXPECT_FALSE(windows_.MainWindowExists());
   });
   QCoreApplication::postEvent(window_, new QContextMenuEvent(QContextMenuEvent::Mouse, QPoint(10, 10),
                                                              window_->mapToGlobal(QPoint(10, 10))));
-  EXPECT_THROW(windows_.PeekMessage(false), ProgramEnds);
+  windows_.PeekMessage(false);
   EXPECT_FALSE(windows_.MainWindowExists());
   EXPECT_EQ(windows_.main_window(), nullptr);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);

@@ -1,5 +1,5 @@
 // The main window: its first appearance, the close button, scrolling, painting
-// from the retained picture, the message queue's waits and the log-off query.
+// from the retained picture, the message queue's waits and the desktop session's requests.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QPaintEvent>
@@ -276,42 +276,65 @@ TEST_F(QtWindowTest, TheClockMovesForward) {
   EXPECT_GE(windows_.NowMilliseconds() - before, 15);
 }
 
-// --- the log-off query ---
+// --- the desktop session ---
 
-TEST_F(QtWindowTest, TheLogOffQueryAsksTheHandlerAndFollowsItsAnswer) {
-  EXPECT_TRUE(windows_.QueryEndSession());  // nobody to ask
+class FakeSession : public DesktopSession {
+ public:
+  explicit FakeSession(std::vector<bool>& answers) : answers_(answers) {}
+  void AnswerQuery(bool agree) override { answers_.push_back(agree); }
 
-  std::vector<std::string> asked;
-  windows_.SetSentMessageHandler([&](const Message& m) {
-    asked.push_back(Describe(m));
-    windows_.AnswerEndSession(false);
-  });
-  EXPECT_FALSE(windows_.QueryEndSession());
-  windows_.SetSentMessageHandler([&](const Message& m) {
-    asked.push_back(Describe(m));
-    windows_.AnswerEndSession(true);
-  });
-  EXPECT_TRUE(windows_.QueryEndSession());
-  windows_.SetSentMessageHandler([&](const Message& m) { asked.push_back(Describe(m)); });
-  EXPECT_TRUE(windows_.QueryEndSession());  // no answer: the log-off goes ahead
-  EXPECT_THAT(asked, ElementsAre("query end session", "query end session", "query end session"));
-  EXPECT_THAT(TakeAll(), IsEmpty());  // the query is sent, never queued
+ private:
+  std::vector<bool>& answers_;
+};
+
+TEST_F(QtWindowTest, TheSessionsQueryWaitsInTheQueueAndOneAnswerGoesBack) {
+  std::vector<bool> answers;
+  windows_.JoinSession(std::make_unique<FakeSession>(answers));
+  windows_.AnswerEndSession(true);  // nothing asked yet: nothing to answer
+  EXPECT_THAT(answers, IsEmpty());
+
+  // The query arrives from inside Qt's event processing, as the session client reads it.
+  QTimer::singleShot(0, window_, [this] { windows_.QueryEndSession(); });
+  Press(Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  ASSERT_TRUE(windows_.PeekMessage(false));
+  EXPECT_THAT(TakeAll(), ElementsAre(Down(VirtualKey::kA), Char('a'), "query end session"));
+  windows_.AnswerEndSession(false);
+  windows_.AnswerEndSession(true);  // answered already
+  EXPECT_THAT(answers, ElementsAre(false));
+
+  windows_.QueryEndSession();
+  EXPECT_THAT(TakeAll(), ElementsAre("query end session"));
+  windows_.AnswerEndSession(true);
+  EXPECT_THAT(answers, ElementsAre(false, true));
 }
 
-struct ProgramEnds {};
+TEST_F(QtWindowTest, AWithdrawnQueryLeavesTheQueueAndTakesNoAnswer) {
+  std::vector<bool> answers;
+  windows_.JoinSession(std::make_unique<FakeSession>(answers));
+  windows_.QueryEndSession();
+  Press(Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+  windows_.WithdrawQuery();
+  EXPECT_THAT(TakeAll(), ElementsAre(Down(VirtualKey::kA), Char('a')));
+  windows_.AnswerEndSession(false);
+  EXPECT_THAT(answers, IsEmpty());
+}
 
-TEST_F(QtWindowTest, AnEndThrownFromTheLogOffQueryReachesTheProgramAfterQtReturns) {
-  windows_.SetSentMessageHandler([](const Message&) { throw ProgramEnds{}; });
-  bool agreed = false;
-  // The query arrives from inside Qt's event processing, as the session manager sends it.
-  QTimer::singleShot(0, window_, [&] { agreed = windows_.QueryEndSession(); });
-  EXPECT_THROW(
-      {
-        for (int i = 0; i < 100; ++i) windows_.PeekMessage(false);
-      },
-      ProgramEnds);
-  EXPECT_TRUE(agreed);
-  EXPECT_NO_THROW(windows_.PeekMessage(false));  // thrown once
+TEST_F(QtWindowTest, TheSessionsEndIsQueuedForTheWindow) {
+  windows_.EndSession();
+  EXPECT_THAT(TakeAll(), ElementsAre("end session"));
+  windows_.DestroyMainWindow();
+  windows_.EndSession();  // the program is ending already
+  EXPECT_THAT(TakeAll(), IsEmpty());
+}
+
+TEST_F(QtWindowTest, WithoutTheWindowTheQueryIsAgreedToAtOnce) {
+  std::vector<bool> answers;
+  windows_.JoinSession(std::make_unique<FakeSession>(answers));
+  windows_.QueryEndSession();
+  windows_.DestroyMainWindow();  // the queued query goes with the window: agreed
+  windows_.QueryEndSession();    // nobody left to ask
+  EXPECT_THAT(answers, ElementsAre(true, true));
+  EXPECT_THAT(TakeAll(), IsEmpty());
 }
 
 }  // namespace

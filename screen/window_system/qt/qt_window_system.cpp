@@ -7,9 +7,6 @@
 #include <QImage>
 #include <QMimeData>
 #include <QScreen>
-#ifndef QT_NO_SESSIONMANAGER
-#include <QSessionManager>
-#endif
 #include <chrono>
 #include <cstring>
 #include <new>
@@ -39,28 +36,17 @@ class QtWindowSystem::InsideQt {
   QtWindowSystem& windows_;
 };
 
-QtWindowSystem::QtWindowSystem() : session_receiver_(std::make_unique<QObject>()) {
+QtWindowSystem::QtWindowSystem() {
   clock_.start();
   // Closing the last window (a message box after the main window is gone)
   // must not end the modal loops of the boxes still to come.
   QGuiApplication::setQuitOnLastWindowClosed(false);
-#ifndef QT_NO_SESSIONMANAGER
-  if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    QObject::connect(application, &QGuiApplication::commitDataRequest, session_receiver_.get(),
-                     [this](QSessionManager& manager) {
-                       // Without leave to interact there is nobody to ask: the log-off goes ahead.
-                       if (!manager.allowsInteraction()) return;
-                       const bool agree = QueryEndSession();
-                       manager.release();
-                       if (!agree) manager.cancel();
-                     });
-  }
-#endif
 }
 
 QtWindowSystem::~QtWindowSystem() {
   DestroyMainWindow();
   closed_window_.reset();
+  session_.reset();  // leaves the session while Qt is still there
 }
 
 QtMainWindow* QtWindowSystem::main_window() const { return window_.get(); }
@@ -108,6 +94,9 @@ void QtWindowSystem::DestroyMainWindow() {
     if (message.kind == MessageKind::kQuit) kept.push_back(message);
   }
   waiting_ = std::move(kept);
+  // A log-off query that went with them, or was never answered: the program
+  // is ending, so it agrees.
+  AnswerEndSession(true);
 }
 
 bool QtWindowSystem::MainWindowExists() const { return window_ != nullptr; }
@@ -205,18 +194,42 @@ void QtWindowSystem::SetSentMessageHandler(std::function<void(const Message&)> h
   sent_handler_ = std::move(handler);
 }
 
-void QtWindowSystem::AnswerEndSession(bool agree) { end_session_agreed_ = agree; }
+void QtWindowSystem::AnswerEndSession(bool agree) {
+  if (!std::exchange(query_waiting_, false)) return;
+  if (session_) session_->AnswerQuery(agree);
+}
 
-bool QtWindowSystem::QueryEndSession() {
-  if (!sent_handler_) return true;
-  end_session_agreed_ = true;  // a handler that does not answer lets the log-off go ahead
+// --- the desktop session ---
+
+void QtWindowSystem::JoinSession(std::unique_ptr<DesktopSession> session) { session_ = std::move(session); }
+
+void QtWindowSystem::QueryEndSession() {
+  // Without the window there is nobody to ask: the log-off goes ahead.
+  if (!window_) {
+    if (session_) session_->AnswerQuery(true);
+    return;
+  }
   try {
-    sent_handler_(Message{MessageKind::kQueryEndSession});
+    waiting_.push_back(Message{MessageKind::kQueryEndSession});
+    query_waiting_ = true;
   } catch (...) {
-    // The program is ending; it goes on ending once Qt has returned to it.
+    CaptureCurrentException();
+    if (session_) session_->AnswerQuery(true);
+  }
+}
+
+void QtWindowSystem::WithdrawQuery() {
+  query_waiting_ = false;
+  std::erase_if(waiting_, [](const Message& m) { return m.kind == MessageKind::kQueryEndSession; });
+}
+
+void QtWindowSystem::EndSession() {
+  if (!window_) return;  // the program is ending already
+  try {
+    waiting_.push_back(Message{MessageKind::kEndSession});
+  } catch (...) {
     CaptureCurrentException();
   }
-  return end_session_agreed_;
 }
 
 // --- time and sound ---

@@ -6,13 +6,13 @@
 // WaitMessage and a message box's modal loop, that is at the program's message
 // processing points. Qt handlers never call into the program: they turn key
 // presses, close requests and menu commands into Messages in a queue of this
-// backend. The one exception is the log-off query, which the session manager
-// asks synchronously and which goes to the sent-message handler; an exception
-// thrown there is caught in the Qt slot and rethrown once Qt has returned, so
-// no exception ever crosses a Qt frame. A window destroyed from there (the
-// program ended inside the query) is hidden at once and deleted only once Qt
-// has returned, since one of its own handlers (a context menu's loop) may be
-// on the stack.
+// backend. The desktop session's log-off query and end arrive the same way
+// (from the session client, see JoinSession); the sent-message handler is
+// never called. An exception raised inside Qt (a picture source failing while
+// painting) is caught there and rethrown once Qt has returned, so no exception
+// ever crosses a Qt frame. A window destroyed while Qt is on the stack is
+// hidden at once and deleted only once Qt has returned, since one of its own
+// handlers (a context menu's loop) may be running.
 //
 // A QApplication must exist for the whole life of the backend.
 
@@ -24,6 +24,7 @@
 #include <exception>
 #include <memory>
 
+#include "screen/window_system/qt/desktop_session.h"
 #include "screen/window_system/qt/shown_picture.h"
 #include "screen/window_system/window_system.h"
 
@@ -31,7 +32,7 @@ namespace glidebox {
 
 class QtMainWindow;
 
-class QtWindowSystem final : public WindowSystem {
+class QtWindowSystem final : public WindowSystem, public DesktopSession::Listener {
  public:
   QtWindowSystem();
   ~QtWindowSystem() override;
@@ -66,9 +67,16 @@ class QtWindowSystem final : public WindowSystem {
 
   // The window while it exists (tests drive it with Qt events).
   QtMainWindow* main_window() const;
-  // The log-off query as the session manager's request runs it: asks the
-  // sent-message handler and returns whether the log-off may go ahead.
-  bool QueryEndSession();
+  // Joins the desktop session: its log-off query reaches the program as a
+  // kQueryEndSession message, and AnswerEndSession's answer goes back to it;
+  // its end is a kEndSession message. A query still unanswered when the
+  // window is destroyed is agreed to.
+  void JoinSession(std::unique_ptr<DesktopSession> session);
+
+  // --- DesktopSession::Listener ---
+  void QueryEndSession() override;
+  void WithdrawQuery() override;
+  void EndSession() override;
 
  private:
   void ProcessEvents(bool wait);
@@ -85,11 +93,11 @@ class QtWindowSystem final : public WindowSystem {
   int inside_qt_ = 0;
   PictureSource* picture_ = nullptr;  // while the window exists
   ShownPicture shown_;
-  std::unique_ptr<QObject> session_receiver_;  // lives with the backend: the slot's context
   std::deque<Message> waiting_;
   QRegion changed_;  // picture pixels changed since they were last shown
-  std::function<void(const Message&)> sent_handler_;
-  bool end_session_agreed_ = true;
+  std::function<void(const Message&)> sent_handler_;  // kept, never called
+  std::unique_ptr<DesktopSession> session_;
+  bool query_waiting_ = false;  // a log-off query was queued and is not answered yet
   std::exception_ptr caught_;
   QElapsedTimer clock_;
 };
