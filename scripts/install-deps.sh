@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev libgl-dev
   libfreetype-dev libfontconfig-dev libpng-dev
+  libsm-dev libice-dev  # the desktop session client, and the tests' session manager
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-mincho
   # the message boxes' buttons in the desktop's language; the icons drawn from the SVG

@@ -243,7 +243,7 @@ class Desktop:
 class Program:
     """The real glidebox on the desktop, with a private home."""
 
-    def __init__(self, desktop, executable, workdir, name):
+    def __init__(self, desktop, executable, workdir, name, extra_env=None):
         self.desktop = desktop
         home = os.path.join(workdir, name + "-home")
         runtime = os.path.join(workdir, name + "-runtime")
@@ -259,6 +259,7 @@ class Program:
             "LC_ALL": "C.UTF-8",  # Qt's own button texts in English: "&No" answers to N
             "LANGUAGE": "",
         })
+        env.update(extra_env or {})
         self.log_path = os.path.join(workdir, name + ".log")
         self.process = start_logged([executable], self.log_path, env=env, cwd=home)
         try:
