@@ -99,9 +99,14 @@ class WindowSystem {
   // Whether a key is held down at this moment (for the Ctrl+C test of the
   // message filter while an event handler runs).
   virtual bool IsKeyHeld(VirtualKey key) const = 0;
-  // Some platforms ask before a log-off synchronously: the backend then calls
-  // this handler from inside a message call with a kQueryEndSession message,
-  // and the handler calls AnswerEndSession before it returns.
+  // A log-off comes in two steps: kQueryEndSession asks whether the program
+  // agrees (answered through AnswerEndSession, once per query), and
+  // kEndSession, which comes only once the session really ends, ends the
+  // program. Agreeing changes nothing by itself; a log-off that another
+  // program refused simply brings no kEndSession. Backends queue both
+  // messages; some platforms ask synchronously instead: the backend then
+  // calls this handler from inside a message call with the message, and for
+  // a query the handler calls AnswerEndSession before it returns.
   virtual void SetSentMessageHandler(std::function<void(const Message&)> handler) = 0;
   virtual void AnswerEndSession(bool agree) = 0;
 

@@ -143,9 +143,9 @@ TEST(ReplayScript, KeyNamesGiveTheirKeysAndCharacters) {
 TEST(ReplayScript, OtherEventsCarryTheirArguments) {
   const Script script = ParseScript(
       "1 ctrl+c\n2 ctrl+break\n3 numlock off\n4 numlock on\n5 close\n6 logoff\n7 answer no\n"
-      "8 answer ignore\n9 resize 320 200\n10 copy text\n11 copy picture\n");
+      "8 answer ignore\n9 resize 320 200\n10 copy text\n11 copy picture\n12 endsession\n");
   ASSERT_FALSE(script.problem) << script.problem->what;
-  ASSERT_EQ(script.events.size(), 11u);
+  ASSERT_EQ(script.events.size(), 12u);
   const auto& e = script.events;
   EXPECT_EQ(e[0].press.key, VirtualKey::kC);
   EXPECT_EQ(e[0].press.characters, "\x03");
@@ -166,6 +166,8 @@ TEST(ReplayScript, OtherEventsCarryTheirArguments) {
   EXPECT_EQ(e[8].height, 200);
   EXPECT_EQ(e[9].type, EventType::kCopyText);
   EXPECT_EQ(e[10].type, EventType::kCopyPicture);
+  EXPECT_EQ(e[11].type, EventType::kEndSession);
+  EXPECT_TRUE(ParseScript("5 endsession now\n").problem);
 }
 
 // The script drives the headless window system as written.
@@ -183,7 +185,7 @@ TEST(ReplayScript, ScheduledScriptReachesTheWindowSystem) {
   window_spec.client_height = 384;
   ASSERT_TRUE(windows.CreateMainWindow(window_spec, picture));
   const Script script = ParseScript(
-      "10 numlock off\n10 key kp8\n20 ctrl+c\n30 resize 320 200\n40 close\n40 answer no\n50 logoff\n60 copy text\n");
+      "10 numlock off\n10 key kp8\n20 ctrl+c\n30 resize 320 200\n40 close\n40 answer no\n50 logoff\n55 endsession\n60 copy text\n");
   ASSERT_FALSE(script.problem);
   ScheduleScript(script, windows);
 
@@ -207,6 +209,7 @@ TEST(ReplayScript, ScheduledScriptReachesTheWindowSystem) {
   EXPECT_TRUE(windows.scroll().horizontal_shown);
   EXPECT_EQ(std::count(kinds.begin(), kinds.end(), MessageKind::kClose), 1);
   EXPECT_EQ(std::count(kinds.begin(), kinds.end(), MessageKind::kQueryEndSession), 1);
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), MessageKind::kEndSession), 1);
   EXPECT_EQ(std::count(kinds.begin(), kinds.end(), MessageKind::kCopyText), 1);
   EXPECT_EQ(windows.now_ms(), 60);
   // The answer waits for a box.

@@ -157,6 +157,7 @@ const std::map<std::string_view, EventShape>& Events() {
       {"numlock", {EventType::kNumLock, 1, "on or off"}},
       {"close", {EventType::kClose, 0, ""}},
       {"logoff", {EventType::kLogOff, 0, ""}},
+      {"endsession", {EventType::kEndSession, 0, ""}},
       {"answer", {EventType::kAnswer, 1, "yes, no, ok, cancel, abort, retry or ignore"}},
       {"resize", {EventType::kResize, 2, "a width and a height"}},
       {"copy", {EventType::kCopyText, 1, "text or picture"}},
@@ -257,6 +258,9 @@ void ScheduleScript(const Script& script, HeadlessWindowSystem& windows) {
         break;
       case EventType::kLogOff:
         windows.ScheduleLogOff(event.at_ms);
+        break;
+      case EventType::kEndSession:
+        windows.ScheduleEndSession(event.at_ms);
         break;
       case EventType::kAnswer:
         windows.ScheduleAnswer(event.at_ms, event.answer);

@@ -10,6 +10,7 @@
 //   numlock on|off  Num Lock state for the keypad keys that follow (on at start)
 //   close           the window's close button
 //   logoff          the desktop asks before a log-off
+//   endsession      the desktop session ends (after a log-off it was let go ahead)
 //   answer A        the player answers the next message box (A: yes no ok
 //                   cancel abort retry ignore) at that time
 //   resize W H      the client area is dragged to W x H pixels
@@ -28,7 +29,7 @@
 
 namespace glidebox::replay {
 
-enum class EventType : std::uint8_t { kKey, kNumLock, kClose, kLogOff, kAnswer, kResize, kCopyText, kCopyPicture };
+enum class EventType : std::uint8_t { kKey, kNumLock, kClose, kLogOff, kEndSession, kAnswer, kResize, kCopyText, kCopyPicture };
 
 struct ScriptEvent {
   int line = 0;
