@@ -13,13 +13,17 @@
 // and "sent MESSAGE" for each message it sends. Commands, one a line on
 // standard input, go to every registered client:
 //   logoff      SaveYourself(both, shutdown, interact any)
+//   logoff errors | logoff none   the same, letting clients interact only for
+//               errors, or not at all
 //   checkpoint  SaveYourself(local, no shutdown, no interaction)
+//   hold        InteractRequests from now on wait (for a cancel)
 //   die         Die
 //   cancel      ShutdownCancelled
 //   quit        (or the end of standard input) ends the manager
 // Like a real manager it sends each new client a checkpoint as soon as it has
-// registered, grants every InteractRequest at once and, when an InteractDone
-// cancels the shutdown, sends ShutdownCancelled to every client.
+// registered, grants every InteractRequest at once (until told to hold) and,
+// when an InteractDone cancels the shutdown, sends ShutdownCancelled to every
+// client.
 
 #include <poll.h>
 #include <unistd.h>
@@ -46,6 +50,7 @@ struct Peer {
 };
 
 std::vector<std::unique_ptr<Peer>> g_peers;
+bool g_hold_interaction = false;
 
 void Say(const std::string& line) {
   std::printf("%s\n", line.c_str());
@@ -80,6 +85,7 @@ Status RegisterClient(SmsConn sms, SmPointer data, char* previous_id) {
 
 void InteractRequest(SmsConn sms, SmPointer, int dialog_type) {
   Say(std::string("InteractRequest ") + (dialog_type == SmDialogError ? "Error" : "Normal"));
+  if (g_hold_interaction) return;
   SmsInteract(sms);
   Say("sent Interact");
 }
@@ -157,12 +163,21 @@ void Drop(Peer& peer) {
 }
 
 void SaveYourselfLogOff(SmsConn sms) { SmsSaveYourself(sms, SmSaveBoth, True, SmInteractStyleAny, False); }
+void SaveYourselfLogOffErrors(SmsConn sms) { SmsSaveYourself(sms, SmSaveBoth, True, SmInteractStyleErrors, False); }
+void SaveYourselfLogOffNone(SmsConn sms) { SmsSaveYourself(sms, SmSaveBoth, True, SmInteractStyleNone, False); }
 void SaveYourselfCheckpoint(SmsConn sms) { SmsSaveYourself(sms, SmSaveLocal, False, SmInteractStyleNone, False); }
 
 // Runs a command line; false for quit.
 bool Command(const std::string& command) {
   if (command == "logoff") {
     ForEachClient(SaveYourselfLogOff, "SaveYourself shutdown");
+  } else if (command == "logoff errors") {
+    ForEachClient(SaveYourselfLogOffErrors, "SaveYourself shutdown errors");
+  } else if (command == "logoff none") {
+    ForEachClient(SaveYourselfLogOffNone, "SaveYourself shutdown none");
+  } else if (command == "hold") {
+    g_hold_interaction = true;
+    Say("holding InteractRequests");
   } else if (command == "checkpoint") {
     ForEachClient(SaveYourselfCheckpoint, "SaveYourself checkpoint");
   } else if (command == "die") {
