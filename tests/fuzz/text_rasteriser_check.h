@@ -16,13 +16,19 @@
 
 namespace glidebox::fuzz {
 
-// Edges of the cell size: nothing, negative, the largest side drawn and beyond.
+// A cell side: mostly small, sometimes an edge (nothing, negative, the largest
+// side drawn and beyond).
 inline int CellSide(ByteReader& in, int largest_drawn) {
   const std::uint8_t pick = in.Byte();
   if (pick < 0xF0) return 1 + pick % 64;
   const int edges[] = {0, -1, INT_MIN, INT_MAX, largest_drawn + 1, 1000, 200, 2 * largest_drawn};
   return edges[pick % 8];
 }
+
+struct CellSize {
+  int width;
+  int height;
+};
 
 // Mostly near the buffer, sometimes far away on either side.
 inline long long Place(ByteReader& in) {
@@ -32,12 +38,20 @@ inline long long Place(ByteReader& in) {
   return edges[pick % 8];
 }
 
-inline void CheckDraw(TextRasteriser& rasteriser, const std::uint8_t* data, std::size_t size, int largest_drawn) {
+// `favoured`: cell sizes the rasteriser draws best (a table's own sizes), picked
+// for about half of the inputs when there are any.
+inline void CheckDraw(TextRasteriser& rasteriser, const std::uint8_t* data, std::size_t size, int largest_drawn,
+                      const std::vector<CellSize>& favoured = {}) {
   ByteReader in(data, size);
   const int width = 1 + in.Byte() % 96;
   const int height = 1 + in.Byte() % 96;
-  const int cell_width = CellSide(in, largest_drawn);
-  const int cell_height = CellSide(in, largest_drawn);
+  int cell_width = CellSide(in, largest_drawn);
+  int cell_height = CellSide(in, largest_drawn);
+  if (!favoured.empty() && cell_width % 2 == 0) {
+    const CellSize& chosen = favoured[static_cast<std::size_t>(cell_height) % favoured.size()];
+    cell_width = chosen.width;
+    cell_height = chosen.height;
+  }
   const long long x = Place(in);
   const long long y = Place(in);
   constexpr std::uint32_t kBackground = 0xFF123456;
