@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The short fuzz run of the test suite: from the seeds into a scratch corpus that
 # starts empty every time, so the run lasts the same however often it ran before
 # (scripts/fuzz.sh keeps a corpus that grows).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # A script one byte larger than the most the tool reads (blank lines only, so
 # it would run if it were read) is refused with exit code 2 and no report.
 #   cmake -DTOOL=... -DSCRIPT=path -DMAX_BYTES=n -P run_too_large.cmake
