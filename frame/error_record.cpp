@@ -30,6 +30,12 @@ std::string FormatRecord(const ErrorRecord& record) {
 
 ErrorRecordStore::ErrorRecordStore(std::optional<std::filesystem::path> folder) : folder_(std::move(folder)) {}
 
+ErrorRecordStore ErrorRecordStore::KeepingNothing() {
+  ErrorRecordStore store(std::nullopt);
+  store.keeps_nothing_ = true;
+  return store;
+}
+
 std::optional<std::filesystem::path> ErrorRecordStore::DefaultFolder() {
   return platform::StateFolder("glidebox");
 }
@@ -40,6 +46,7 @@ std::optional<std::filesystem::path> ErrorRecordStore::file() const {
 }
 
 bool ErrorRecordStore::Write(const ErrorRecord& record) const {
+  if (keeps_nothing_) return true;
   if (!folder_) {
     std::fprintf(stderr, "glidebox: the error record cannot be kept: no home folder is known\n");
     return false;

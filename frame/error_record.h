@@ -28,6 +28,9 @@ class ErrorRecordStore {
 
   // No folder: nowhere to keep the record (every Write reports that and fails).
   explicit ErrorRecordStore(std::optional<std::filesystem::path> folder);
+  // A store that is asked to keep nothing (a replay outside any session of the
+  // user's): Write does nothing, says nothing and succeeds.
+  static ErrorRecordStore KeepingNothing();
 
   // $XDG_STATE_HOME/glidebox when XDG_STATE_HOME is an absolute path, else
   // ~/.local/state/glidebox; nothing when no home folder is known.
@@ -36,7 +39,9 @@ class ErrorRecordStore {
   // Replaces the record atomically: a temporary file (mode 0600) in the same
   // folder is written, flushed to disk and renamed over the old one. Missing
   // folders are created with mode 0700. On failure the old record stays, one line
-  // goes to standard error and the result is false.
+  // goes to standard error and the result is false. Temporary files that an
+  // earlier write left behind (a program killed while writing) go with the next
+  // record written.
   bool Write(const ErrorRecord& record) const;
 
   const std::optional<std::filesystem::path>& folder() const { return folder_; }
@@ -44,6 +49,7 @@ class ErrorRecordStore {
 
  private:
   std::optional<std::filesystem::path> folder_;
+  bool keeps_nothing_ = false;
 };
 
 }  // namespace glidebox

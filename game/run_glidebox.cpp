@@ -59,7 +59,9 @@ int RunGlidebox(WindowSystem& windows, TextRasteriser& text, const ProgramOption
   const std::filesystem::path data_dir = options.data_dir ? *options.data_dir
                                                           : ErrorCatalogue::DefaultFolder(options.executable_path);
   RunTime frame(windows, base_name, ErrorCatalogue::Load(data_dir / ErrorCatalogue::kFileName),
-                ErrorRecordStore(options.state_dir ? options.state_dir : ErrorRecordStore::DefaultFolder()));
+                options.keep_error_record
+                    ? ErrorRecordStore(options.state_dir ? options.state_dir : ErrorRecordStore::DefaultFolder())
+                    : ErrorRecordStore::KeepingNothing());
   ScopedErrorSink errors(frame);
 
   int exit_code = 0;

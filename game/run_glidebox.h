@@ -20,6 +20,8 @@ struct ProgramOptions {
   std::optional<std::filesystem::path> data_dir;
   // Where the error record is kept (default: $XDG_STATE_HOME/glidebox, else ~/.local/state/glidebox).
   std::optional<std::filesystem::path> state_dir;
+  // False: no error record is kept anywhere (state_dir is not used).
+  bool keep_error_record = true;
 };
 
 // Returns the process exit code: 0 after every orderly end, non-zero when the

@@ -40,7 +40,11 @@ struct ReplaceFailure {
 // whole or the new one whole, even after a power cut: a temporary file beside it
 // (for the user alone, mode 0600) is written, flushed to the disk and moved over
 // `file`. The folder must exist. On failure `file` is untouched, the temporary
-// file is removed and the failure says which step went wrong.
+// file is removed and the failure says which step went wrong. After a success
+// the temporary files of earlier replacements of `file` that were left behind
+// (a program killed while writing) are removed: only names of the temporary
+// pattern of `file` itself, only beside it, only regular files more than a
+// minute old (a younger one may be another program's replacement in progress).
 std::optional<ReplaceFailure> ReplaceFile(const std::filesystem::path& file, std::string_view bytes);
 
 // A new, empty folder for the user alone inside the system's temporary folder,

@@ -17,6 +17,8 @@ packages=(
   # the desktop end-to-end test: a virtual X display, a window manager,
   # input and window control, screenshots
   xvfb openbox xdotool wmctrl imagemagick x11-utils python3
+  # the fuzz targets: clang's libFuzzer and sanitizer run-times, a JSON reader
+  clang libclang-rt-14-dev nlohmann-json3-dev
 )
 
 missing=()

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# every test (unit, scenario, replay regression, desktop end-to-end under Xvfb).
+# every test (unit, scenario, replay regression, desktop end-to-end under Xvfb),
+# then builds the fuzz targets (clang, libFuzzer) and runs each for a short time.
+# GLIDEBOX_JOBS limits the parallel jobs (default: one per core).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/install-deps.sh"
 build="$here/build/test"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DGLIDEBOX_SANITIZE=ON >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"${GLIDEBOX_JOBS:-$(nproc)}"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)" "$@"
+ctest --test-dir "$build" --output-on-failure -j"${GLIDEBOX_JOBS:-$(nproc)}" "$@"
+"$here/scripts/fuzz-build.sh"
+ctest --test-dir "$here/build/fuzz" --output-on-failure -j"${GLIDEBOX_JOBS:-$(nproc)}" "$@"

@@ -1,5 +1,6 @@
 // Linux (and other POSIX systems): /proc/self/exe, the XDG state folder, mkostemp
-// + fsync + rename, mkdtemp, localtime_r.
+// + fsync + rename (and the removal of what a killed write left), mkdtemp,
+// localtime_r.
 #include <fcntl.h>
 #include <pwd.h>
 #include <stdlib.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/platform.h"
@@ -27,6 +29,37 @@ bool WriteAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
+}
+
+// mkostemp's unique ending: six letters or digits.
+constexpr std::size_t kUniqueLength = 6;
+
+bool IsTemporaryOf(const std::string& name, const std::string& file_name) {
+  if (name.size() != file_name.size() + 1 + kUniqueLength || name.compare(0, file_name.size(), file_name) != 0 ||
+      name[file_name.size()] != '.') {
+    return false;
+  }
+  for (std::size_t i = file_name.size() + 1; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// Removes what earlier replacements of `file` left behind; see ReplaceFile.
+void RemoveStaleTemporaries(const std::filesystem::path& file) {
+  namespace fs = std::filesystem;
+  const std::string file_name = file.filename().string();
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  const auto old_enough = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+    if (!IsTemporaryOf(entry->path().filename().string(), file_name)) continue;
+    std::error_code ignored;
+    if (!entry->is_regular_file(ignored) || entry->is_symlink(ignored)) continue;
+    const auto written = fs::last_write_time(entry->path(), ignored);
+    if (!ignored && written < old_enough) fs::remove(entry->path(), ignored);
+  }
 }
 
 }  // namespace
@@ -90,6 +123,7 @@ std::optional<ReplaceFailure> ReplaceFile(const std::filesystem::path& file, std
     ::fsync(dir);
     ::close(dir);
   }
+  RemoveStaleTemporaries(file);
   return std::nullopt;
 }
 

@@ -9,6 +9,9 @@
       screenshots of the title screen and of play in DIR.
   desktop_test.py no-display GLIDEBOX
       Without any display the program says so plainly and exits non-zero.
+  desktop_test.py lost-display GLIDEBOX
+      The X server goes away under the running program: it says so in a line
+      of its own and exits with code 1. Exits 77 when Xvfb is not installed.
 
 Only the Python standard library is used.
 """
@@ -485,14 +488,45 @@ def no_display(executable):
     return 0
 
 
+def lost_display(executable):
+    if shutil.which("Xvfb") is None:
+        print("SKIPPED: Xvfb is not installed (scripts/install-deps.sh installs it)")
+        return SKIP
+    workdir = tempfile.mkdtemp(prefix="glidebox-lost-display-")
+    desktop = None
+    game = None
+    try:
+        desktop = Desktop(workdir)
+        game = Program(desktop, executable, workdir, "lost")
+        poll("the title screen", lambda: is_title_screen(game.screenshot()))
+        desktop.processes[0].kill()  # Xvfb, without a chance to say goodbye
+        desktop.processes[0].wait()
+        status = game.wait_exit()
+        said = game.log()
+        check(status == 1, "exit code %s after the display went away: %r" % (status, said))
+        line = 'glidebox: lost the connection to the display (the X display "%s")' % desktop.display
+        check(line in said, "standard error lacks %r: %r" % (line, said))
+        check("core dumped" not in said and "Aborted" not in said, said)
+        print("lost display: exit code 1, %s" % [l for l in said.splitlines() if line in l][0])
+        return 0
+    finally:
+        if game is not None:
+            game.stop()
+        if desktop is not None:
+            desktop.close()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
 def main(argv):
-    if len(argv) < 3 or argv[1] not in ("end-to-end", "no-display"):
+    if len(argv) < 3 or argv[1] not in ("end-to-end", "no-display", "lost-display"):
         print(__doc__, file=sys.stderr)
         return 2
     executable = os.path.abspath(argv[2])
     try:
         if argv[1] == "no-display":
             return no_display(executable)
+        if argv[1] == "lost-display":
+            return lost_display(executable)
         screens = None
         if len(argv) >= 5 and argv[3] == "--screens":
             screens = os.path.abspath(argv[4])

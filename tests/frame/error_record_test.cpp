@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -72,6 +74,59 @@ TEST(ErrorRecordStore, ReplacesThePreviousRecordAndLeavesNoTemporaryFileBehind) 
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"earlier", ErrorRecordStore::kFileName}));
+}
+
+// What a program killed while writing the record leaves behind is removed by the
+// next record written; anything that is not surely such a leftover stays.
+TEST(ErrorRecordStore, TheNextRecordRemovesTemporaryFilesThatAKilledWriteLeft) {
+  TemporaryFolder temporary;
+  const auto& folder = temporary.path();
+  const auto make = [&](const std::filesystem::path& path, bool old) {
+    std::ofstream(path) << "partial";
+    if (old) std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(1));
+  };
+  make(folder / "last_error.a8Zk3Q", true);  // left by a killed write
+  make(folder / "last_error.Q0x9yT", true);
+  const std::vector<std::string> kept = {
+      "last_error.fresh1",   // another program may be writing it right now
+      "last_error.abc",      // not the temporary pattern
+      "last_error.a8Zk3Q7",
+      "last_error.a8-k3Q",
+      "last_error.txt.a8Zk3Q",
+      "other.a8Zk3Q",
+      "last_error.d1r3ct",   // a folder
+      "last_error.l1nk0K",   // a link
+  };
+  make(folder / "last_error.fresh1", false);
+  for (const char* name : {"last_error.abc", "last_error.a8Zk3Q7", "last_error.a8-k3Q", "last_error.txt.a8Zk3Q",
+                           "other.a8Zk3Q"}) {
+    make(folder / name, true);
+  }
+  std::filesystem::create_directory(folder / "last_error.d1r3ct");
+  make(folder / "elsewhere", true);
+  std::filesystem::create_symlink(folder / "elsewhere", folder / "last_error.l1nk0K");
+  std::filesystem::create_directory(folder / "sub");
+  make(folder / "sub" / "last_error.a8Zk3Q", true);  // not the record's folder
+
+  ErrorRecordStore store(folder);
+  ASSERT_TRUE(store.Write({"glidebox", 1, 5, "2024/05/01 12:00:00"}));
+
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::vector<std::string> wanted = kept;
+  wanted.insert(wanted.end(), {"elsewhere", "sub", ErrorRecordStore::kFileName});
+  std::sort(names.begin(), names.end());
+  std::sort(wanted.begin(), wanted.end());
+  EXPECT_EQ(names, wanted);
+  EXPECT_TRUE(std::filesystem::exists(folder / "sub" / "last_error.a8Zk3Q"));
+}
+
+TEST(ErrorRecordStore, AStoreKeepingNothingWritesAndSaysNothing) {
+  const ErrorRecordStore store = ErrorRecordStore::KeepingNothing();
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(store.Write({"glidebox", 1, 5, "2024/05/01 12:00:00"}));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(store.file());
 }
 
 TEST(ErrorRecordStore, AFolderThatCannotBeMadeIsReportedOnceAndLosesNothing) {

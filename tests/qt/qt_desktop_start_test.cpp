@@ -51,5 +51,29 @@ TEST(DesktopStart, QtsFatalPlatformMessageBecomesOneLineNamingTheDisplay) {
   EXPECT_EQ(PlainFatalQtMessage("ASSERT: x in y\nmore", Reading(x11)), "the desktop toolkit stopped: ASSERT: x in y");
 }
 
+TEST(DesktopStart, QtsWordsForALostDisplayGetAPlainLineOfTheProgramsOwn) {
+  const Environment both{{"DISPLAY", ":7"}, {"WAYLAND_DISPLAY", "wayland-1"}};
+  struct Case {
+    const char* qt_message;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"The X11 connection broke (error 1). Did the X11 server die?",
+       "lost the connection to the display (the X display \":7\"); the game has ended"},
+      {"The X11 connection broke: I/O error (code 1)",
+       "lost the connection to the display (the X display \":7\"); the game has ended"},
+      {"The Wayland connection broke. Did the Wayland compositor die?",
+       "lost the connection to the display (the Wayland display \"wayland-1\"); the game has ended"},
+      {"The Wayland connection experienced a fatal error: Broken pipe",
+       "lost the connection to the display (the Wayland display \"wayland-1\"); the game has ended"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LostDisplayLine(c.qt_message, Reading(both)), c.line) << c.qt_message;
+    EXPECT_EQ(PlainFatalQtMessage(c.qt_message, Reading(both)), c.line) << c.qt_message;  // when Qt makes it fatal
+  }
+  EXPECT_EQ(LostDisplayLine(cases[0].qt_message, Reading({})), "lost the connection to the display; the game has ended");
+  EXPECT_EQ(LostDisplayLine("QXcbConnection: XCB error: 3 (BadWindow)", Reading(both)), std::nullopt);
+}
+
 }  // namespace
 }  // namespace glidebox

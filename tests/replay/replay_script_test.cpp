@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include <string>
 #include <vector>
@@ -78,6 +80,18 @@ TEST(ReplayScript, CommentsBlankLinesAndLineEndsAreSkipped) {
   EXPECT_EQ(script.events[2].type, EventType::kClose);
   EXPECT_EQ(script.events[2].at_ms, 10);
   EXPECT_FALSE(ParseScript("").problem);
+}
+
+// A script of 2^31 blank lines and a bad one (2 GiB, too big for a test) must
+// name line 2147483649: the counters have the room for it.
+static_assert(std::numeric_limits<decltype(ScriptProblem::line)>::max() > (std::int64_t{1} << 40));
+static_assert(std::numeric_limits<decltype(ScriptEvent::line)>::max() > (std::int64_t{1} << 40));
+
+TEST(ReplayScript, LinesAreCountedPastLongRunsOfBlankLines) {
+  const Script script = ParseScript(std::string(100'000, '\n') + "5 key a\n" + std::string(70'000, '\n') + "6 jump\n");
+  ASSERT_TRUE(script.problem);
+  EXPECT_EQ(script.problem->line, 170'002);
+  EXPECT_TRUE(script.events.empty());
 }
 
 struct KeyCase {

@@ -23,8 +23,10 @@ namespace {
 constexpr const char* kTool = "glidebox-replay";
 
 // The whole of a file, or of standard input for an empty name; false with a
-// message on failure.
+// message on failure, and for a script larger than kMaxScriptBytes, which is
+// refused after reading one byte more than that.
 bool ReadAll(const std::string& file, std::string& text) {
+  using glidebox::replay::kMaxScriptBytes;
   std::FILE* in = file.empty() ? stdin : std::fopen(file.c_str(), "rb");
   const char* shown = file.empty() ? "standard input" : file.c_str();
   if (in == nullptr) {
@@ -33,12 +35,19 @@ bool ReadAll(const std::string& file, std::string& text) {
   }
   char buffer[65536];
   std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, got);
+  while (text.size() <= kMaxScriptBytes && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+    text.append(buffer, got);
+  }
   const bool failed = std::ferror(in) != 0;
   const int error = errno;
   if (in != stdin) std::fclose(in);
   if (failed) {
     std::fprintf(stderr, "%s: cannot read script %s: %s\n", kTool, shown, std::strerror(error));
+    return false;
+  }
+  if (text.size() > kMaxScriptBytes) {
+    std::fprintf(stderr, "%s: script %s is larger than %zu bytes (16 MiB), the most a script may hold\n", kTool,
+                 shown, kMaxScriptBytes);
     return false;
   }
   return true;
@@ -67,7 +76,8 @@ int main(int argc, char** argv) {
   if (!ReadAll(options.script_file.value_or(""), text)) return 2;
   const Script script = ParseScript(text);
   if (script.problem) {
-    std::fprintf(stderr, "%s: script line %d: %s\n", kTool, script.problem->line, script.problem->what.c_str());
+    std::fprintf(stderr, "%s: script line %lld: %s\n", kTool, static_cast<long long>(script.problem->line),
+                 script.problem->what.c_str());
     return 2;
   }
 

@@ -1,20 +1,15 @@
 #include "tools/replay/replay_run.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "game/game_observer.h"
 #include "game/run_glidebox.h"
-#include "platform/platform.h"
 #include "screen/main_form.h"
 #include "screen/text/default_text_rasteriser.h"
 
 namespace glidebox::replay {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Thrown by the observer to stop the run after the requested number of steps.
 struct StepLimitReached {};
@@ -56,30 +51,6 @@ class ReplayObserver : public GameObserver {
   MainForm* form_ = nullptr;
 };
 
-// A folder for the error record that lives as long as the run.
-class TemporaryStateFolder {
- public:
-  TemporaryStateFolder() {
-    std::error_code error;
-    path_ = platform::MakeTemporaryFolder("glidebox-replay-", error);
-    if (!path_) {
-      std::fprintf(stderr, "glidebox-replay: cannot make a temporary state folder: %s\n", error.message().c_str());
-    }
-  }
-  ~TemporaryStateFolder() {
-    if (path_) {
-      std::error_code ignored;
-      fs::remove_all(*path_, ignored);
-    }
-  }
-  TemporaryStateFolder(const TemporaryStateFolder&) = delete;
-  TemporaryStateFolder& operator=(const TemporaryStateFolder&) = delete;
-  const std::optional<fs::path>& path() const { return path_; }
-
- private:
-  std::optional<fs::path> path_;
-};
-
 StateSnapshot Snapshot(const GameState& s) {
   StateSnapshot out;
   out.BallX = s.BallX.value();
@@ -110,13 +81,11 @@ ReplayResult RunReplay(const Script& script, std::optional<std::int64_t> max_ste
   ReplayResult result;
   ScheduleScript(script, windows);
 
+  // Without XDG_STATE_HOME no record is kept: the user's own record stays as it
+  // is, and no temporary folder is made that a killed replay would leave behind.
   ProgramOptions options;
-  std::optional<TemporaryStateFolder> state_folder;
   const char* state_home = std::getenv("XDG_STATE_HOME");
-  if (state_home == nullptr || *state_home == '\0') {
-    state_folder.emplace();
-    options.state_dir = state_folder->path();
-  }
+  options.keep_error_record = state_home != nullptr && *state_home != '\0';
 
   const std::unique_ptr<TextRasteriser> text = MakeTextRasteriser();
   GameState state;

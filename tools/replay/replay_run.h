@@ -22,7 +22,7 @@ class ReplayWindowSystem : public HeadlessWindowSystem {
 // Runs the program on `script` until it ends, blocks with nothing left to
 // read, or has played `max_steps` steps. What the window showed stays in
 // `windows` (the picture for a PNG). Without XDG_STATE_HOME in the environment
-// the error record goes to a temporary folder that is removed afterwards.
+// no error record is kept.
 ReplayResult RunReplay(const Script& script, std::optional<std::int64_t> max_steps, ReplayWindowSystem& windows);
 
 }  // namespace glidebox::replay

@@ -220,7 +220,7 @@ ScriptEvent ParseEvent(const std::vector<std::string_view>& tokens, std::int64_t
 Script ParseScript(std::string_view text) {
   Script script;
   std::int64_t previous_ms = 0;
-  int line_number = 0;
+  std::int64_t line_number = 0;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);

@@ -31,8 +31,9 @@ namespace glidebox::replay {
 
 enum class EventType : std::uint8_t { kKey, kNumLock, kClose, kLogOff, kEndSession, kAnswer, kResize, kCopyText, kCopyPicture };
 
+// Line numbers count in 64 bits: a script's lines are limited only by its size.
 struct ScriptEvent {
-  int line = 0;
+  std::int64_t line = 0;
   std::int64_t at_ms = 0;
   EventType type = EventType::kKey;
   KeyPress press;                       // kKey
@@ -45,9 +46,13 @@ struct ScriptEvent {
 // The largest width or height a resize may name.
 inline constexpr int kMaxResizeSide = 32767;
 
+// The largest script the tool reads (16 MiB): a hand-written or generated
+// script stays far below it, and the events of one fit easily in memory.
+inline constexpr std::size_t kMaxScriptBytes = 16 * 1024 * 1024;
+
 struct ScriptProblem {
-  int line = 0;       // from 1
-  std::string what;   // what is wrong, for a person to read
+  std::int64_t line = 0;  // from 1
+  std::string what;       // what is wrong, for a person to read
 };
 
 struct Script {

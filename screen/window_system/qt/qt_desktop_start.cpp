@@ -24,6 +24,10 @@ void PlainFatalHandler(QtMsgType type, const QMessageLogContext& context, const 
     } else {
       std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
     }
+    if (const std::optional<std::string> lost = LostDisplayLine(message.toStdString())) {
+      std::fprintf(stderr, "%s: %s\n", g_program.c_str(), lost->c_str());
+      std::fflush(stderr);
+    }
     return;
   }
   const std::string line = PlainFatalQtMessage(message.toStdString());
@@ -43,7 +47,26 @@ std::optional<std::string> DesktopDisplayProblem(const std::function<const char*
       "(start glidebox from a desktop session)");
 }
 
+std::optional<std::string> LostDisplayLine(const std::string& qt_message,
+                                           const std::function<const char*(const char*)>& environment) {
+  // Qt's words when the X server or the Wayland compositor goes away.
+  const bool lost = qt_message.find("X11 connection broke") != std::string::npos ||
+                    qt_message.find("Wayland connection broke") != std::string::npos ||
+                    qt_message.find("Wayland connection experienced a fatal error") != std::string::npos;
+  if (!lost) return std::nullopt;
+  std::string which;
+  if (qt_message.find("Wayland") != std::string::npos) {
+    if (const char* wayland = Read(environment, "WAYLAND_DISPLAY"); IsSet(wayland)) {
+      which = std::string(" (the Wayland display \"") + wayland + "\")";
+    }
+  } else if (const char* display = Read(environment, "DISPLAY"); IsSet(display)) {
+    which = std::string(" (the X display \"") + display + "\")";
+  }
+  return "lost the connection to the display" + which + "; the game has ended";
+}
+
 std::string PlainFatalQtMessage(const std::string& qt_message, const std::function<const char*(const char*)>& environment) {
+  if (std::optional<std::string> lost = LostDisplayLine(qt_message, environment)) return *lost;
   if (qt_message.find("platform plugin") != std::string::npos) {
     std::string where;
     if (const char* platform = Read(environment, "QT_QPA_PLATFORM"); IsSet(platform)) {

@@ -18,10 +18,17 @@ std::optional<std::string> DesktopDisplayProblem(
 // From now on a fatal Qt message (a platform plugin that cannot start, a
 // display that cannot be reached) prints one plain line on standard error,
 // prefixed with `program`, and exits with code 1: no abort, no core dump.
-// Other Qt messages go where they went before.
+// Other Qt messages go where they went before; when one says that the display
+// connection broke, the program's own plain line follows it.
 void InstallPlainFatalQtMessages(const std::string& program);
 
 // The fatal message's plain line (without the program's name).
 std::string PlainFatalQtMessage(const std::string& qt_message, const std::function<const char*(const char*)>& environment = nullptr);
+
+// For Qt's message that the display's server went away (after which Qt ends the
+// program with exit code 1), the program's own plain line (without its name):
+// "lost the connection to the display ..."; nothing for any other message.
+std::optional<std::string> LostDisplayLine(const std::string& qt_message,
+                                           const std::function<const char*(const char*)>& environment = nullptr);
 
 }  // namespace glidebox

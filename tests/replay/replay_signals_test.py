@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""A replay ended by a signal leaves nothing behind.
+
+  replay_signals_test.py GLIDEBOX_REPLAY
+
+Runs a long replay (rounds without end) with a private temporary folder and
+home, and without XDG_STATE_HOME; ends it with SIGINT, SIGTERM and SIGHUP in
+turn, and also lets one end by itself. Each time the replay must end as the
+signal ends a program and leave the temporary folder and the home empty.
+"""
+
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def long_script(path):
+    # A key every 100 ms for almost three hours of virtual time: rounds start,
+    # end and start again for far longer than the test waits.
+    with open(path, "w") as script:
+        for ms in range(0, 10_000_000, 100):
+            script.write("%d key space\n" % ms)
+
+
+def left_in(folder):
+    found = []
+    for root, folders, files in os.walk(folder):
+        found += [os.path.join(root, name) for name in folders + files]
+    return found
+
+
+def run(tool, script, ending, work):
+    tmp = os.path.join(work, "tmp")
+    home = os.path.join(work, "home")
+    os.makedirs(tmp)
+    os.makedirs(home)
+    env = {k: v for k, v in os.environ.items() if k != "XDG_STATE_HOME"}
+    env.update({"TMPDIR": tmp, "HOME": home})
+    args = [tool, "--script", script]
+    if ending is None:
+        args += ["--max-steps", "300"]
+    replay = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    if ending is not None:
+        time.sleep(1.5)  # well into the run, past reading the script
+        if replay.poll() is not None:
+            return "ended by itself before the signal: " + replay.stderr.read().decode(errors="replace")
+        replay.send_signal(ending)
+    try:
+        status = replay.wait(60)
+    except subprocess.TimeoutExpired:
+        replay.kill()
+        replay.wait()
+        return "did not end"
+    wanted = 0 if ending is None else -ending
+    if status != wanted:
+        return "exit status %d, not %d: %s" % (status, wanted, replay.stderr.read().decode(errors="replace"))
+    debris = left_in(tmp) + left_in(home)
+    if debris:
+        return "left behind: " + ", ".join(debris)
+    return None
+
+
+def main(argv):
+    if len(argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    tool = os.path.abspath(argv[1])
+    failures = 0
+    with tempfile.TemporaryDirectory(prefix="glidebox-replay-signals-") as work:
+        script = os.path.join(work, "long.script")
+        long_script(script)
+        for name, ending in (("SIGINT", signal.SIGINT), ("SIGTERM", signal.SIGTERM), ("SIGHUP", signal.SIGHUP),
+                             ("a normal end", None)):
+            problem = run(tool, script, ending, os.path.join(work, name))
+            print("%s: %s" % (name, problem or "nothing left behind"))
+            failures += problem is not None
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
