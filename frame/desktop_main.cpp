@@ -62,7 +62,8 @@ std::optional<glidebox::replay::Script> ReadRecording(const std::string& program
   }
   glidebox::replay::Script script = glidebox::replay::ParseScript(text);
   if (script.problem) {
-    std::fprintf(stderr, "%s: cannot play %s: line %d: %s\n", program.c_str(), file.c_str(), script.problem->line,
+    std::fprintf(stderr, "%s: cannot play %s: line %lld: %s\n", program.c_str(), file.c_str(),
+                 static_cast<long long>(script.problem->line),
                  script.problem->what.c_str());
     return std::nullopt;
   }
