@@ -30,6 +30,9 @@ class PlaybackWindowSystem final : public WindowSystem {
   PlaybackWindowSystem(const PlaybackWindowSystem&) = delete;
   PlaybackWindowSystem& operator=(const PlaybackWindowSystem&) = delete;
 
+  // The program's message processings counted so far (the player's not among them).
+  std::int64_t message_processings() const { return processings_; }
+
   bool CreateMainWindow(const WindowSpec& window_spec, PictureSource& picture) override {
     return inner_.CreateMainWindow(window_spec, picture);
   }

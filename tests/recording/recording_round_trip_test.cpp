@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "game/run_glidebox.h"
+#include "recording/playback_window_system.h"
 #include "recording/session_recording.h"
 #include "screen/text/freetype_text_rasteriser.h"
 #include "screen/window_system/headless/headless_window_system.h"
 #include "tests/frame/temporary_folder.h"
+#include "tools/replay/expect_lines.h"
 #include "tools/replay/replay_script.h"
 
 namespace glidebox {
@@ -144,12 +146,61 @@ TEST_P(RecordingRoundTrip, TheRecordingAlonePlaysTheSameGame) {
 INSTANTIATE_TEST_SUITE_P(ReplayCases, RecordingRoundTrip,
                          ::testing::Values("tests/replay/cases/close.script", "tests/replay/cases/interrupt.script",
                                            "tests/replay/cases/long.script", "tests/replay/cases/quiet.script",
-                                           "tests/replay/cases/steering.script", "tests/replay/cases/window.script",
+                                           "tests/replay/cases/session.script", "tests/replay/cases/steering.script",
+                                           "tests/replay/cases/window.script",
                                            "tools/replay/example.script"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            std::string name = std::filesystem::path(info.param).stem().string();
                            return name;
                          });
+
+// Played back on a window system whose player types, asks to close (and says
+// No) and copies meanwhile: the game is the recorded one step for step.
+TEST(RecordingPlayback, ThePlayersKeysAndQuestionsLeaveTheRecordedGameAlone) {
+  const replay::Script timed =
+      replay::ParseScript(ReadFile(std::filesystem::path(GLIDEBOX_SOURCE_DIR) / "tests/replay/cases/steering.script"));
+  ASSERT_FALSE(timed.problem);
+  testing::TemporaryFolder folder;
+  const std::filesystem::path file = folder.path() / "game.script";
+  HeadlessWindowSystem first;
+  replay::ScheduleScript(timed, first);
+  GameState first_state;
+  Seen recorded;
+  {
+    SessionRecording recording(file, first, "the playback test");
+    recorded = Play(first, recording.windows(), folder.path(), first_state, &recording);
+    if (recorded.exit_code) recording.Finish(*recorded.exit_code, first_state);
+  }
+  const replay::Script placed = replay::ParseScript(ReadFile(file));
+  ASSERT_FALSE(placed.problem);
+
+  HeadlessWindowSystem screen;
+  const replay::Script player = replay::ParseScript(
+      "0 key 2\n"
+      "150 key 2\n"
+      "250 close\n"
+      "400 answer no\n"
+      "410 key 6\n"
+      "500 copy text\n"
+      "700 key kp8\n");
+  ASSERT_FALSE(player.problem);
+  replay::ScheduleScript(player, screen);
+  PlaybackWindowSystem playback(screen, placed);
+  GameState state;
+  const Seen played = Play(screen, playback, folder.path(), state);
+
+  ASSERT_EQ(played.steps.size(), recorded.steps.size());
+  for (std::size_t i = 0; i < recorded.steps.size(); ++i) {
+    ASSERT_EQ(replay::ExpectState(played.steps[i]), replay::ExpectState(recorded.steps[i])) << "step " << i + 1;
+  }
+  EXPECT_EQ(played.scores, recorded.scores);
+  EXPECT_EQ(played.picture, recorded.picture);
+  // Every recorded event came at its own position: the player's messages were not counted.
+  EXPECT_EQ(playback.message_processings(), first.message_processings());
+  // The player's own question was asked, and answered by the player.
+  ASSERT_EQ(played.boxes.size(), recorded.boxes.size() + 1);
+  EXPECT_EQ(played.boxes.front().second, BoxAnswer::kNo);
+}
 
 }  // namespace
 }  // namespace glidebox
