@@ -154,6 +154,37 @@ INSTANTIATE_TEST_SUITE_P(ReplayCases, RecordingRoundTrip,
                            return name;
                          });
 
+// A file already there stays as it was until the window has opened; from then
+// on it is the recording, whole after every round.
+TEST(RecordingFile, AnExistingFileIsReplacedOnlyOnceTheGameHasStarted) {
+  testing::TemporaryFolder folder;
+  const std::filesystem::path file = folder.path() / "game.script";
+  {
+    std::ofstream(file) << "an older recording\n";
+  }
+  {
+    HeadlessWindowSystem windows;
+    windows.FailWindowCreation();
+    SessionRecording recording(file, windows, "the file test");
+    GameState state;
+    Play(windows, recording.windows(), folder.path(), state, &recording);
+  }
+  EXPECT_EQ(ReadFile(file), "an older recording\n");
+
+  HeadlessWindowSystem windows;
+  windows.ScheduleKey(0, KeyPress{VirtualKey::kSpace, " "});
+  SessionRecording recording(file, windows, "the file test");
+  GameState state;
+  const Seen seen = Play(windows, recording.windows(), folder.path(), state, &recording);
+  ASSERT_EQ(seen.scores.size(), 1u);  // the round ended; the game waits at its score
+  const replay::Script written = replay::ParseScript(ReadFile(file));
+  ASSERT_FALSE(written.problem) << written.problem->what;
+  EXPECT_EQ(written.expected.scores, seen.scores);
+  EXPECT_FALSE(written.expected.HasEnd());  // no end yet: as a killed game leaves it
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1)
+      << "a temporary file was left beside the recording";
+}
+
 // Played back on a window system whose player types, asks to close (and says
 // No) and copies meanwhile: the game is the recorded one step for step.
 TEST(RecordingPlayback, ThePlayersKeysAndQuestionsLeaveTheRecordedGameAlone) {
