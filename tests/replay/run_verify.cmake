@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs glidebox-replay --verify on a recording, optionally with one text of it
 # replaced (a divergence planted) or cut after a line, and checks the exit code
 # and what the tool says.
