@@ -1,5 +1,6 @@
 #pragma once
-// The `expect` lines of a recording, as it writes them (replay_script.h reads them).
+// The `expect` lines of a recording, as a recording writes them; they are read
+// back here too, for the script reader (script_reading.h).
 
 #include <string>
 

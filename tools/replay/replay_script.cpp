@@ -7,18 +7,12 @@
 #include <cstdio>
 #include <map>
 
+#include "tools/replay/script_reading.h"
 #include "tools/replay/script_words.h"
 
 namespace glidebox::replay {
-namespace {
 
-// Times beyond this (about 31 years) are surely a mistake, and keeping them
-// small keeps the virtual clock far from overflowing.
-constexpr std::int64_t kMaxTimeMs = 1'000'000'000'000;
-
-struct BadLine {
-  std::string what;
-};
+namespace reading {
 
 // A script's own text, quoted for a message: bytes that are not printable
 // ASCII are shown as \xNN so nothing reaches the terminal as a control code.
@@ -37,19 +31,6 @@ std::string Quote(std::string_view token) {
   return quoted + "\"";
 }
 
-std::vector<std::string_view> Tokens(std::string_view line) {
-  if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-  constexpr std::string_view kBlanks = " \t\r\v\f";
-  std::vector<std::string_view> tokens;
-  std::size_t at = 0;
-  while ((at = line.find_first_not_of(kBlanks, at)) != std::string_view::npos) {
-    const std::size_t end = std::min(line.find_first_of(kBlanks, at), line.size());
-    tokens.push_back(line.substr(at, end - at));
-    at = end;
-  }
-  return tokens;
-}
-
 // A whole number of decimal digits from 0 to `max`; nothing otherwise.
 std::optional<std::int64_t> WholeNumber(std::string_view token, std::int64_t max, bool& too_large) {
   too_large = false;
@@ -62,6 +43,41 @@ std::optional<std::int64_t> WholeNumber(std::string_view token, std::int64_t max
   }
   if (error != std::errc{} || end != token.data() + token.size()) return std::nullopt;
   return value;
+}
+
+int Side(std::string_view what, std::string_view token) {
+  bool too_large = false;
+  const auto value = WholeNumber(token, kMaxResizeSide, too_large);
+  if (!value && !too_large) throw BadLine{std::string(what) + " " + Quote(token) + " is not a whole number"};
+  if (!value || *value < 1) {
+    throw BadLine{std::string(what) + " " + std::string(token) + " out of range (1 to " +
+                  std::to_string(kMaxResizeSide) + ")"};
+  }
+  return static_cast<int>(*value);
+}
+
+}  // namespace reading
+
+namespace {
+
+using namespace reading;
+
+// Times beyond this (about 31 years) are surely a mistake, and keeping them
+// small keeps the virtual clock far from overflowing.
+constexpr std::int64_t kMaxTimeMs = 1'000'000'000'000;
+
+
+std::vector<std::string_view> Tokens(std::string_view line) {
+  if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+  constexpr std::string_view kBlanks = " \t\r\v\f";
+  std::vector<std::string_view> tokens;
+  std::size_t at = 0;
+  while ((at = line.find_first_not_of(kBlanks, at)) != std::string_view::npos) {
+    const std::size_t end = std::min(line.find_first_of(kBlanks, at), line.size());
+    tokens.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return tokens;
 }
 
 KeyPress Press(VirtualKey key, std::string characters = "") { return KeyPress{key, std::move(characters)}; }
@@ -126,17 +142,6 @@ BoxAnswer Answer(std::string_view name) {
   const std::optional<BoxAnswer> answer = AnswerNamed(name);
   if (!answer) throw BadLine{"unknown answer " + Quote(name) + " (yes, no, ok, cancel, abort, retry or ignore)"};
   return *answer;
-}
-
-int Side(std::string_view what, std::string_view token) {
-  bool too_large = false;
-  const auto value = WholeNumber(token, kMaxResizeSide, too_large);
-  if (!value && !too_large) throw BadLine{std::string(what) + " " + Quote(token) + " is not a whole number"};
-  if (!value || *value < 1) {
-    throw BadLine{std::string(what) + " " + std::string(token) + " out of range (1 to " +
-                  std::to_string(kMaxResizeSide) + ")"};
-  }
-  return static_cast<int>(*value);
 }
 
 // What each event takes after its name.
@@ -230,79 +235,6 @@ std::uint8_t Byte(std::string_view token) {
   return static_cast<std::uint8_t>(*value);
 }
 
-float Number(std::string_view name, std::string_view token) {
-  float value = 0;
-  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-  if (error != std::errc{} || end != token.data() + token.size() || !std::isfinite(value)) {
-    throw BadLine{std::string(name) + " takes a number, not " + Quote(token)};
-  }
-  return value;
-}
-
-void SevenNumbers(std::string_view name, std::string_view token, std::array<float, 7>& out) {
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const std::size_t comma = token.find(',', at);
-    const bool last = i + 1 == out.size();
-    if ((comma == std::string_view::npos) != last) {
-      throw BadLine{std::string(name) + " takes seven numbers joined by commas, not " + Quote(token)};
-    }
-    out[i] = Number(name, token.substr(at, last ? std::string_view::npos : comma - at));
-    at = comma + 1;
-  }
-}
-
-// `expect ...`: what the game showed, into the script's expectations.
-void ParseExpectation(const std::vector<std::string_view>& tokens, std::size_t at, Expectations& expected) {
-  if (at >= tokens.size()) throw BadLine{"expect needs score, exit, state or picture"};
-  const std::string_view what = tokens[at];
-  const std::size_t given = tokens.size() - at - 1;
-  auto arguments = [&](std::size_t wanted, const char* needs) {
-    if (given < wanted) throw BadLine{"expect " + std::string(what) + " needs " + needs};
-    if (given > wanted) throw BadLine{"unexpected " + Quote(tokens[at + 1 + wanted]) + " after expect " + std::string(what)};
-  };
-  if (what == "score") {
-    arguments(1, "a number");
-    expected.scores.push_back(Number("score", tokens[at + 1]));
-  } else if (what == "exit") {
-    arguments(1, "an exit code");
-    bool too_large = false;
-    const auto code = WholeNumber(tokens[at + 1], 255, too_large);
-    if (!code) throw BadLine{"expect exit takes an exit code from 0 to 255, not " + Quote(tokens[at + 1])};
-    expected.exit_code = static_cast<int>(*code);
-  } else if (what == "state") {
-    static constexpr const char* kNames[] = {"BallX",          "BallY",      "Score",   "VerticalMode",
-                                             "HorizontalMode", "PauseLevel", "PillarX", "GapTop"};
-    arguments(16, "BallX, BallY, Score, VerticalMode, HorizontalMode, PauseLevel, PillarX and GapTop, each with its value");
-    StateSnapshot s;
-    float* singles[] = {&s.BallX, &s.BallY, &s.Score, &s.VerticalMode, &s.HorizontalMode, &s.PauseLevel};
-    for (std::size_t i = 0; i < 8; ++i) {
-      const std::string_view name = tokens[at + 1 + 2 * i];
-      const std::string_view value = tokens[at + 2 + 2 * i];
-      if (name != kNames[i]) throw BadLine{"expect state: " + std::string(kNames[i]) + " expected, not " + Quote(name)};
-      if (i < 6) {
-        *singles[i] = Number(name, value);
-      } else {
-        SevenNumbers(name, value, i == 6 ? s.PillarX : s.GapTop);
-      }
-    }
-    expected.state = s;
-  } else if (what == "picture") {
-    arguments(3, "a width, a height and a hash");
-    PictureCheck picture;
-    picture.width = Side("width", tokens[at + 1]);
-    picture.height = Side("height", tokens[at + 2]);
-    const std::string_view hex = tokens[at + 3];
-    const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), picture.hash, 16);
-    if (hex.size() != 16 || error != std::errc{} || end != hex.data() + hex.size()) {
-      throw BadLine{"the picture hash is 16 hexadecimal digits, not " + Quote(hex)};
-    }
-    expected.picture = picture;
-  } else {
-    throw BadLine{"expect takes score, exit, state or picture, not " + Quote(what)};
-  }
-}
-
 // The event named at tokens[at] with its arguments.
 ScriptEvent ParseEventAfter(const std::vector<std::string_view>& tokens, std::size_t at, ScriptEvent event) {
   const std::string_view name = tokens[at];
@@ -363,7 +295,7 @@ std::optional<ScriptEvent> ParseEvent(const std::vector<std::string_view>& token
   const std::size_t used = ParseMoment(tokens, moments, event);
   if (tokens.size() <= used) throw BadLine{"missing event after the time"};
   if (tokens[used] == "expect") {
-    ParseExpectation(tokens, used + 1, expected);
+    ReadExpectation(tokens, used + 1, expected);
     return std::nullopt;
   }
   return ParseEventAfter(tokens, used, std::move(event));
