@@ -1,8 +1,10 @@
 #pragma once
-// The command line of the desktop program. The game itself takes none; only the
-// conventions every program follows are understood (--help, --version), and any
-// other argument is left alone, so the game opens as it always does.
+// The command line of the desktop program. The game itself takes none; the
+// conventions every program follows are understood (--help, --version), and the
+// recorded games: --record FILE keeps the game played, --play FILE shows a kept
+// one. Any other argument is left alone, so the game opens as it always does.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,9 @@ enum class DesktopAction {
 
 struct DesktopCommandLine {
   DesktopAction action = DesktopAction::kPlay;
+  std::optional<std::string> record_file;  // --record FILE (or --record=FILE)
+  std::optional<std::string> play_file;    // --play FILE
+  std::optional<std::string> error;        // an option without its file, or given twice
 };
 
 // `arguments` without the program name. The first of --help and --version

@@ -3,8 +3,11 @@
 #include <QIcon>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,6 +20,8 @@
 #include "game/game_state.h"
 #include "game/run_glidebox.h"
 #include "platform/platform.h"
+#include "recording/playback_window_system.h"
+#include "recording/session_recording.h"
 #include "screen/text/freetype_text_rasteriser.h"
 #include "screen/window_system/qt/qt_desktop_start.h"
 #include "screen/window_system/qt/qt_translations.h"
@@ -47,6 +52,29 @@ QIcon WindowIcon(const std::filesystem::path& executable) {
   return icon.isNull() ? QIcon::fromTheme(id) : icon;
 }
 
+// A recording to play, read whole; nothing, with the reason told, when it cannot be.
+std::optional<glidebox::replay::Script> ReadRecording(const std::string& program, const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string text(std::istreambuf_iterator<char>(in), {});
+  if (!in.is_open() || in.bad()) {
+    std::fprintf(stderr, "%s: cannot read the recording %s\n", program.c_str(), file.c_str());
+    return std::nullopt;
+  }
+  glidebox::replay::Script script = glidebox::replay::ParseScript(text);
+  if (script.problem) {
+    std::fprintf(stderr, "%s: cannot play %s: line %lld: %s\n", program.c_str(), file.c_str(),
+                 static_cast<long long>(script.problem->line),
+                 script.problem->what.c_str());
+    return std::nullopt;
+  }
+  if (!script.positioned) {
+    std::fprintf(stderr, "%s: cannot play %s: it is not a recording (its events are placed by time)\n",
+                 program.c_str(), file.c_str());
+    return std::nullopt;
+  }
+  return script;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,6 +89,23 @@ int main(int argc, char** argv) {
       return 1;
     }
     return 0;
+  }
+  if (command_line.error) {
+    std::fprintf(stderr, "%s: %s\n%s", program.c_str(), command_line.error->c_str(), glidebox::DesktopUsage().c_str());
+    return 2;
+  }
+  // A game that plainly cannot be kept is not started.
+  if (command_line.record_file) {
+    if (const std::optional<std::string> problem = glidebox::RecordingPlaceProblem(*command_line.record_file)) {
+      std::fprintf(stderr, "%s: cannot record to %s: %s\n", program.c_str(), command_line.record_file->c_str(),
+                   problem->c_str());
+      return 2;
+    }
+  }
+  std::optional<glidebox::replay::Script> playback;
+  if (command_line.play_file) {
+    playback = ReadRecording(program, *command_line.play_file);
+    if (!playback) return 2;
   }
 
   if (const std::optional<std::string> problem = glidebox::DesktopDisplayProblem()) {
@@ -86,6 +131,7 @@ int main(int argc, char** argv) {
   // The message boxes' buttons in the desktop's language where Qt has it.
   glidebox::InstallQtTranslations(application);
 
+  int exit_code = 1;
   try {
     glidebox::QtWindowSystem windows;
     if (session_manager) {
@@ -95,11 +141,30 @@ int main(int argc, char** argv) {
     glidebox::GameState state;
     glidebox::ProgramOptions options;
     options.executable_path = executable;
-    return glidebox::RunGlidebox(windows, text, options, state);
+    std::optional<glidebox::PlaybackWindowSystem> player;
+    if (playback) player.emplace(windows, *playback);
+    glidebox::WindowSystem& shown = player ? static_cast<glidebox::WindowSystem&>(*player) : windows;
+    if (command_line.record_file) {
+      glidebox::SessionRecording recording(*command_line.record_file, shown,
+                                           "glidebox " + std::string(glidebox::kProgramVersion) + " on Qt " +
+                                               qVersion() + " (" + QGuiApplication::platformName().toStdString() +
+                                               ")");
+      exit_code = glidebox::RunGlidebox(recording.windows(), text, options, state, &recording);
+      recording.Finish(exit_code, state);
+    } else {
+      exit_code = glidebox::RunGlidebox(shown, text, options, state);
+    }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), error.what());
   } catch (...) {
     std::fprintf(stderr, "%s: stopped by an unexpected failure\n", program.c_str());
   }
-  return 1;
+  // Qt 6.4's Wayland client may wait for ever on its event thread while the
+  // application is torn down. Everything of the program's own is released and
+  // written by now, so on Wayland the process leaves without that teardown.
+  if (QGuiApplication::platformName() == QStringLiteral("wayland")) {
+    std::fflush(nullptr);
+    std::_Exit(exit_code);
+  }
+  return exit_code;
 }

@@ -19,6 +19,8 @@ packages=(
   xvfb openbox xdotool wmctrl imagemagick x11-utils python3
   # the fuzz targets: clang's libFuzzer and sanitizer run-times, a JSON reader
   clang libclang-rt-14-dev nlohmann-json3-dev
+  # ... and on Wayland: weston inside Xvfb, Qt's Wayland platform plugin
+  weston qt6-wayland
 )
 
 missing=()

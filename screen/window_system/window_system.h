@@ -109,6 +109,11 @@ class WindowSystem {
   // a query the handler calls AnswerEndSession before it returns.
   virtual void SetSentMessageHandler(std::function<void(const Message&)> handler) = 0;
   virtual void AnswerEndSession(bool agree) = 0;
+  // Tells `handler` the new client size, in picture pixels, whenever the user
+  // resizes the window (the backend lays the window out itself; this is only
+  // news). Called from inside a message call. A backend whose window cannot be
+  // resized may ignore it.
+  virtual void SetResizeHandler(std::function<void(int client_width, int client_height)> /*handler*/) {}
 
   // --- time and sound ---
   // Suspends the thread; no message is handled meanwhile.

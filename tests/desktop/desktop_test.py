@@ -7,6 +7,19 @@
       checks what it shows through ImageMagick screenshots.
       Exits 77 (skipped) when Xvfb is not installed. --screens keeps
       screenshots of the title screen and of play in DIR.
+  desktop_test.py recorded GLIDEBOX GLIDEBOX_REPLAY
+      Records a game played in the real window by xdotool (three rounds,
+      steering, a close question answered No, keys typed while a score is
+      shown) with glidebox --record, and checks that glidebox-replay --verify
+      replays it headless with the same scores, final state and picture; then
+      plays it back with glidebox --play (the player's keys and close question
+      change nothing, Ctrl+C still interrupts).
+  desktop_test.py wayland GLIDEBOX GLIDEBOX_REPLAY
+      The same on Wayland: weston (x11 backend, pixman) inside Xvfb, the game
+      with QT_QPA_PLATFORM=wayland, its window found by its pixels. The title
+      screen is pixel for pixel the replay's picture; steering; Qt's title-bar
+      close button asks the close question (No goes on, Yes ends); Ctrl+C; a
+      game recorded there verifies headless. Exits 77 without Xvfb or weston.
   desktop_test.py no-display GLIDEBOX
       Without any display the program says so plainly and exits non-zero.
   desktop_test.py lost-display GLIDEBOX
@@ -111,6 +124,31 @@ class Picture:
                 if self.at(x, y) == colour:
                     n += 1
         return n
+
+    def crop(self, x, y, width, height):
+        """The part of the picture at (x, y), width x height pixels."""
+        rows = [self.pixels[((y + r) * self.width + x) * 3:((y + r) * self.width + x + width) * 3]
+                for r in range(height)]
+        return Picture(b"P6 %d %d 255\n" % (width, height) + b"".join(rows))
+
+    def find(self, other):
+        """Where other lies in this picture, pixel for pixel: (x, y), or None.
+        Found by its first row that is one colour across its whole width."""
+        for anchor in range(other.height):
+            row = other.pixels[anchor * other.width * 3:(anchor + 1) * other.width * 3]
+            if row == row[:3] * other.width:
+                break
+        else:
+            return None
+        at = self.pixels.find(row)
+        while at >= 0:
+            if at % 3 == 0:
+                x, y = (at // 3) % self.width, (at // 3) // self.width - anchor
+                if (0 <= y and x + other.width <= self.width and y + other.height <= self.height
+                        and self.crop(x, y, other.width, other.height).pixels == other.pixels):
+                    return (x, y)
+            at = self.pixels.find(row, at + 1)
+        return None
 
     def row(self, y, x0=0, x1=None):
         x1 = self.width - 1 if x1 is None else x1
@@ -246,7 +284,7 @@ class Desktop:
 class Program:
     """The real glidebox on the desktop, with a private home."""
 
-    def __init__(self, desktop, executable, workdir, name, extra_env=None):
+    def __init__(self, desktop, executable, workdir, name, extra_env=None, arguments=()):
         self.desktop = desktop
         home = os.path.join(workdir, name + "-home")
         runtime = os.path.join(workdir, name + "-runtime")
@@ -264,7 +302,7 @@ class Program:
         })
         env.update(extra_env or {})
         self.log_path = os.path.join(workdir, name + ".log")
-        self.process = start_logged([executable], self.log_path, env=env, cwd=home)
+        self.process = start_logged([executable] + list(arguments), self.log_path, env=env, cwd=home)
         try:
             self.window = poll("the glidebox window", self.find_window)
             # The client window (what import captures) is the one xdotool finds visible.
@@ -297,11 +335,11 @@ class Program:
     def screenshot(self):
         return self.desktop.screenshot(self.client)
 
-    def wait_exit(self, timeout=TIMEOUT):
+    def wait_exit(self, timeout=TIMEOUT, after="it was told to"):
         try:
             return self.process.wait(timeout)
         except subprocess.TimeoutExpired:
-            raise Failure("glidebox did not end")
+            raise Failure("glidebox did not end after " + after)
 
     def stop(self):
         if self.process.poll() is None:
@@ -469,6 +507,361 @@ def end_to_end(executable, screens):
         shutil.rmtree(workdir, ignore_errors=True)
 
 
+def wait_for_score(program, what):
+    return poll(what, lambda: (lambda p: p if is_score_screen(p) else None)(program.screenshot()), timeout=60)
+
+
+def answer_close_question(desktop, program, key):
+    desktop.run(["wmctrl", "-i", "-c", program.window])
+    box = poll("the close question", lambda: desktop.window_titled("終了"))
+    desktop.run(["xdotool", "windowactivate", "--sync", box])
+    program.key(key)
+
+
+def recorded(executable, replay):
+    if shutil.which("Xvfb") is None:
+        print("SKIPPED: Xvfb is not installed (scripts/install-deps.sh installs it)")
+        return SKIP
+    for tool in ("openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop"):
+        check(shutil.which(tool) is not None, tool + " is not installed (scripts/install-deps.sh installs it)")
+    workdir = tempfile.mkdtemp(prefix="glidebox-recorded-")
+    desktop = None
+    game = None
+    recording = os.path.join(workdir, "game.script")
+    try:
+        desktop = Desktop(workdir)
+        game = Program(desktop, executable, workdir, "recorded", arguments=["--record", recording])
+        poll("the title screen", lambda: is_title_screen(game.screenshot()))
+        game.activate()
+        # Round 1: up, then nothing until the ball meets the top wall.
+        game.key("space")
+        poll("the first round to start", lambda: not is_title_screen(game.screenshot()))
+        game.key("8")
+        wait_for_score(game, "the first score")
+        # Two keys typed while the score shows: one leaves it, the other the title.
+        game.key("a", "b")
+        poll("the second round to start", lambda: not is_score_screen(game.screenshot()))
+        # Round 2: a close question during play, answered No; then down.
+        answer_close_question(desktop, game, "n")
+        poll("the question to go", lambda: desktop.window_titled("終了") is None)
+        game.activate()
+        game.key("2")
+        wait_for_score(game, "the second score")
+        # Round 3: forward, then the end.
+        game.key("space")
+        poll("the title screen again", lambda: is_title_screen(game.screenshot()))
+        game.key("space")
+        poll("the third round to start", lambda: not is_title_screen(game.screenshot()))
+        game.key("6")
+        wait_for_score(game, "the third score")
+        answer_close_question(desktop, game, "Return")
+        status = game.wait_exit()
+        check(status == 0, "the recorded game ended with exit code %s: %s" % (status, game.log()))
+        with open(recording, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+        scores = [line.split()[-1] for line in lines if " expect score " in line]
+        check(len(scores) == 3, "the recording holds %d rounds, not 3" % len(scores))
+        for needed in (" answer no", " answer yes", " expect exit 0", " expect state ", " expect picture "):
+            check(any(needed in line for line in lines), "the recording holds no line with %r" % needed.strip())
+        print("recorded: %d lines, scores %s" % (len(lines), ", ".join(scores)))
+
+        result = subprocess.run([replay, "--verify", recording], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                timeout=120, cwd=workdir)
+        verdict = (result.stdout + result.stderr).decode(errors="replace").strip()
+        check(result.returncode == 0, "the recording does not verify headless (exit code %d): %s"
+              % (result.returncode, verdict))
+        check("agrees" in verdict and "3 rounds" in verdict, "unexpected verdict: " + verdict)
+        print("verified headless: " + verdict.partition(": ")[2])
+
+        # Played back in the window (and recorded again): the recording's keys
+        # drive the game, the player's do not; the player's own close question,
+        # answered No, changes nothing; the recorded Yes ends it.
+        shown = os.path.join(workdir, "shown.script")
+        played = Program(desktop, executable, workdir, "played", arguments=["--play", recording, "--record", shown])
+        try:
+            poll("the played title screen", lambda: is_title_screen(played.screenshot()))
+            played.activate()
+            played.key("2", "2", "6", "4", "space")
+            answer_close_question(desktop, played, "n")
+            status = played.wait_exit(timeout=60)
+            check(status == 0, "the played game ended with exit code %s: %s" % (status, played.log()))
+        finally:
+            played.stop()
+        with open(shown, encoding="utf-8") as f:
+            shown_scores = [line.split()[-1] for line in f.read().splitlines() if " expect score " in line]
+        check(shown_scores == scores, "played back, the scores were %s, not %s" % (shown_scores, scores))
+        result = subprocess.run([replay, "--verify", shown], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                timeout=120, cwd=workdir)
+        check(result.returncode == 0, "what was played back does not verify: %s"
+              % (result.stdout + result.stderr).decode(errors="replace").strip())
+        print("played back: the same scores %s, the player's keys and close question left it alone"
+              % ", ".join(shown_scores))
+
+        # Ctrl+C still interrupts a playback; a key then ends it.
+        interrupted = Program(desktop, executable, workdir, "played-interrupted", arguments=["--play", recording])
+        try:
+            poll("the title screen of the playback", lambda: is_title_screen(interrupted.screenshot()))
+            interrupted.activate()
+            interrupted.key("ctrl+c")
+            poll("the interrupt prompt",
+                 lambda: interrupted.screenshot().count(BLACK, 0, 0, 639, 120) > 100)
+            interrupted.key("a")
+            status = interrupted.wait_exit()
+            check(status == 0, "the interrupted playback ended with exit code %s" % status)
+        finally:
+            interrupted.stop()
+        print("played back: Ctrl+C shows the prompt; a key ends the program with exit code 0")
+        return 0
+    finally:
+        if game is not None:
+            game.stop()
+        if desktop is not None:
+            desktop.close()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+class WaylandDesktop:
+    """weston (its X11 backend, drawing with pixman) in a window of Xvfb. Input
+    goes in through xdotool on the X display, pictures come out of it through
+    ImageMagick; the game talks Wayland to weston."""
+
+    SIZE = (1024, 768)
+    POINTER_AWAY = (1010, 750)  # inside weston's output, where no window is placed
+
+    def __init__(self, workdir):
+        self.processes = []
+        try:
+            self.start(workdir)
+        except BaseException:
+            self.close()
+            raise
+
+    def start(self, workdir):
+        read_end, write_end = os.pipe()
+        try:
+            self.processes.append(start_logged(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % self.SIZE, "-nolisten", "tcp"],
+                os.path.join(workdir, "xvfb.log"), pass_fds=(write_end,)))
+        finally:
+            os.close(write_end)
+        try:
+            number = Desktop.read_display_number(self, read_end)
+        finally:
+            os.close(read_end)
+        self.runtime = os.path.join(workdir, "weston-runtime")
+        os.makedirs(self.runtime, mode=0o700, exist_ok=True)
+        self.socket = os.path.join(self.runtime, "wayland-glidebox")
+        self.env = dict(os.environ)
+        for name in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER"):
+            self.env.pop(name, None)
+        self.env.update({"DISPLAY": ":" + number, "XDG_RUNTIME_DIR": self.runtime})
+        self.processes.append(start_logged(
+            ["weston", "--backend=x11-backend.so", "--use-pixman", "--width=%d" % self.SIZE[0],
+             "--height=%d" % self.SIZE[1], "--socket=" + os.path.basename(self.socket), "--idle-time=0"],
+            os.path.join(workdir, "weston.log"), env=self.env))
+        poll("weston's socket", lambda: self.processes[1].poll() is None and os.path.exists(self.socket))
+        poll("weston's window", lambda: b"Weston Compositor" in self.run(["xwininfo", "-root", "-tree"]).stdout)
+        self.point(*self.POINTER_AWAY)
+
+    run = Desktop.run
+
+    def point(self, x, y, click=False):
+        # weston's x11 backend follows the pointer by its moves, not by where it
+        # is, and stops it at its edges: a trip to a far corner first puts both
+        # pointers at the same place again.
+        for corner in ((0, 0), (self.SIZE[0] - 1, self.SIZE[1] - 1), (x, y)):
+            self.run(["xdotool", "mousemove", "--sync", str(corner[0]), str(corner[1])])
+        if click:
+            time.sleep(0.2)
+            self.run(["xdotool", "click", "1"])
+            time.sleep(0.1)
+
+    def screenshot(self):
+        return Picture(self.run(["import", "-window", "root", "-depth", "8", "ppm:-"]).stdout)
+
+    def close(self):
+        Desktop.close(self)
+
+
+class WaylandProgram(Program):
+    """The real glidebox on weston, found by its pixels."""
+
+    def __init__(self, desktop, executable, workdir, name, arguments, title):
+        self.desktop = desktop
+        home = os.path.join(workdir, name + "-home")
+        runtime = os.path.join(workdir, name + "-runtime")
+        os.makedirs(home, exist_ok=True)
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        env = {k: v for k, v in desktop.env.items() if k != "DISPLAY"}
+        env.update({
+            "HOME": home,
+            "XDG_STATE_HOME": os.path.join(home, "state"),
+            "XDG_CONFIG_HOME": os.path.join(home, "config"),
+            "XDG_RUNTIME_DIR": runtime,
+            "WAYLAND_DISPLAY": desktop.socket,  # an absolute path: no need to share the runtime folder
+            "QT_QPA_PLATFORM": "wayland",
+            "LC_ALL": "C.UTF-8",
+            "LANGUAGE": "",
+        })
+        self.log_path = os.path.join(workdir, name + ".log")
+        self.process = start_logged([executable] + list(arguments), self.log_path, env=env, cwd=home)
+        try:
+            self.origin = poll("the glidebox window showing the title screen", lambda: self.find(title))
+        except BaseException:
+            self.stop()
+            raise
+
+    def find(self, title):
+        check(self.process.poll() is None, "glidebox ended early: " + self.log())
+        return self.desktop.screenshot().find(title)
+
+    def screenshot(self):
+        x, y = self.origin
+        return self.desktop.screenshot().crop(x, y, 640, 384)
+
+    def key(self, *keys):
+        # No --clearmodifiers: nothing holds a modifier here, and weston would
+        # take the modifier dance around each key for a shortcut of its own.
+        self.desktop.run(["xdotool", "key"] + list(keys))
+
+    def activate(self):
+        """A click into the picture gives the window weston's keyboard focus."""
+        self.desktop.point(self.origin[0] + 320, self.origin[1] + 200, click=True)
+        self.desktop.point(*WaylandDesktop.POINTER_AWAY)
+
+    def close_button(self):
+        """Qt's own title-bar close button: the rightmost dark glyph above the picture."""
+        picture = self.desktop.screenshot()
+        x0, y0 = self.origin
+        dark = [(x, y) for y in range(max(y0 - 32, 0), y0) for x in range(x0 + 600, x0 + 640)
+                if sum(picture.at(x, y)) < 200]
+        check(dark, "no close button above the window")
+        rightmost = max(x for x, _ in dark)
+        glyph = [(x, y) for x, y in dark if x > rightmost - 14]
+        return (sum(x for x, _ in glyph) // len(glyph), sum(y for _, y in glyph) // len(glyph))
+
+    def outside(self):
+        """The desktop around the window (below weston's panel), and whether
+        something covers the picture: where the close question appears."""
+        picture = self.desktop.screenshot()
+        x0, y0 = self.origin
+        rows = []
+        for y in range(40, WaylandDesktop.SIZE[1] - 30):
+            line = picture.pixels[y * picture.width * 3:(y + 1) * picture.width * 3]
+            if y0 - 40 <= y < y0 + 390:
+                line = line[:max(x0 - 10, 0) * 3] + line[(x0 + 650) * 3:980 * 3]
+            else:
+                line = line[:980 * 3]
+            rows.append(line)
+        covered = any(picture.at(x, y) not in PALETTE
+                      for y in range(y0, y0 + 384, 4) for x in range(x0, x0 + 640, 4))
+        return (b"".join(rows), covered)
+
+    def ask_to_close(self, answer_key):
+        """Clicks the title bar's close button, waits for the question, answers it."""
+        before = self.outside()
+        self.desktop.point(*self.close_button(), click=True)
+        self.desktop.point(*WaylandDesktop.POINTER_AWAY)
+        poll("the close question", lambda: self.outside() != before)
+        # weston gives the new box the keyboard a moment after it shows; a key
+        # that came too early went to the disabled game window and is lost.
+        for _ in range(5):
+            time.sleep(0.5)
+            self.key(answer_key)
+            try:
+                poll("the question to go", lambda: self.outside() == before or self.process.poll() is not None,
+                     timeout=3)
+                return
+            except Failure:
+                continue
+        raise Failure("the close question did not take the key " + answer_key)
+
+
+def wayland(executable, replay):
+    for tool in ("Xvfb", "weston"):
+        if shutil.which(tool) is None:
+            print("SKIPPED: %s is not installed (scripts/install-deps.sh installs it)" % tool)
+            return SKIP
+    for tool in ("xdotool", "import", "convert"):
+        check(shutil.which(tool) is not None, tool + " is not installed (scripts/install-deps.sh installs it)")
+    workdir = tempfile.mkdtemp(prefix="glidebox-wayland-")
+    desktop = None
+    programs = []
+    recording = os.path.join(workdir, "wayland.script")
+    try:
+        # The title screen as the headless replay draws it.
+        reference = os.path.join(workdir, "title.png")
+        subprocess.run([replay, "--png", reference], input=b"", stdout=subprocess.DEVNULL, check=True,
+                       timeout=60, cwd=workdir)
+        title = Picture(subprocess.run(["convert", reference, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE,
+                                       check=True, timeout=TIMEOUT).stdout)
+        check((title.width, title.height) == (640, 384), "the replay's picture is %dx%d" % (title.width, title.height))
+
+        desktop = WaylandDesktop(workdir)
+        game = WaylandProgram(desktop, executable, workdir, "wayland", ["--record", recording], title)
+        programs.append(game)
+        print("title screen: pixel for pixel the replay's picture, at %s on weston" % (game.origin,))
+
+        game.activate()
+        game.key("space")
+        poll("the round to start", lambda: not is_title_screen(game.screenshot()))
+        game.key("8")
+        first = poll("a pillar in the corridor", lambda: (lambda p: p if pillar_edges(p) else None)(game.screenshot()))
+        time.sleep(0.2)
+        second = game.screenshot()
+        check(pillar_edges(second) and pillar_edges(second)[0] < pillar_edges(first)[0],
+              "the pillars did not move: %s then %s" % (pillar_edges(first), pillar_edges(second)))
+        print("play: pillars moved from x %d to x %d" % (pillar_edges(first)[0], pillar_edges(second)[0]))
+        wait_for_score(game, "the first score")
+        game.key("a", "b")
+        poll("the second round to start", lambda: not is_score_screen(game.screenshot()))
+
+        # The title bar's close button asks; No goes on.
+        game.ask_to_close("n")
+        time.sleep(0.3)
+        check(game.process.poll() is None, "No ended the game: " + game.log())
+        print("close question (title-bar button): No keeps the game running")
+        game.activate()
+        game.key("2")
+        wait_for_score(game, "the second score")
+        game.key("space")
+        poll("the title screen again", lambda: is_title_screen(game.screenshot()))
+        game.key("space")
+        poll("the third round to start", lambda: not is_title_screen(game.screenshot()))
+        game.key("6")
+        wait_for_score(game, "the third score")
+        # Yes ends the program.
+        game.ask_to_close("Return")
+        status = game.wait_exit(after="Yes to the close question")
+        check(status == 0, "Yes ended the program with exit code %s: %s" % (status, game.log()))
+        print("close question (title-bar button): Yes ends the program with exit code 0")
+
+        result = subprocess.run([replay, "--verify", recording], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                timeout=120, cwd=workdir)
+        verdict = (result.stdout + result.stderr).decode(errors="replace").strip()
+        check(result.returncode == 0 and "3 rounds" in verdict,
+              "the Wayland recording does not verify headless (exit code %d): %s" % (result.returncode, verdict))
+        print("recorded on Wayland, verified headless: " + verdict.partition(": ")[2])
+
+        # Ctrl+C: the prompt, then a key ends the program.
+        interrupted = WaylandProgram(desktop, executable, workdir, "wayland-interrupt", [], title)
+        programs.append(interrupted)
+        interrupted.activate()
+        interrupted.key("ctrl+c")
+        poll("the interrupt prompt", lambda: interrupted.screenshot().count(BLACK, 0, 0, 639, 120) > 100)
+        interrupted.key("a")
+        status = interrupted.wait_exit(after="a key at the interrupt prompt")
+        check(status == 0, "the interrupt ended with exit code %s: %s" % (status, interrupted.log()))
+        print("Ctrl+C: the prompt shows; a key ends the program with exit code 0")
+        return 0
+    finally:
+        for program in programs:
+            program.stop()
+        if desktop is not None:
+            desktop.close()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
 def no_display(executable):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
     with tempfile.TemporaryDirectory(prefix="glidebox-nodisplay-") as home:
@@ -518,7 +911,8 @@ def lost_display(executable):
 
 
 def main(argv):
-    if len(argv) < 3 or argv[1] not in ("end-to-end", "no-display", "lost-display"):
+    if len(argv) < 3 or argv[1] not in ("end-to-end", "no-display", "lost-display", "recorded", "wayland") or (
+            argv[1] in ("recorded", "wayland") and len(argv) < 4):
         print(__doc__, file=sys.stderr)
         return 2
     executable = os.path.abspath(argv[2])
@@ -527,6 +921,10 @@ def main(argv):
             return no_display(executable)
         if argv[1] == "lost-display":
             return lost_display(executable)
+        if argv[1] == "recorded":
+            return recorded(executable, os.path.abspath(argv[3]))
+        if argv[1] == "wayland":
+            return wayland(executable, os.path.abspath(argv[3]))
         screens = None
         if len(argv) >= 5 and argv[3] == "--screens":
             screens = os.path.abspath(argv[4])

@@ -345,5 +345,60 @@ TEST(HeadlessWindow, EventsWaitUntilTheWindowExists) {
   EXPECT_TRUE(windows.PeekMessage(false));
 }
 
+Message Char(std::uint8_t character) {
+  Message message;
+  message.kind = MessageKind::kChar;
+  message.character = character;
+  return message;
+}
+
+TEST_F(HeadlessTest, PlacedEventArrivesAtTheStartOfTheCallOfItsPosition) {
+  windows_.ScheduleMessageAt(3, 0, Char('a'));
+  windows_.ScheduleMessageAt(3, 0, Char('b'));  // same position: in the order given
+  windows_.Sleep(1000);                         // time does not bring it
+  EXPECT_FALSE(windows_.PeekMessage(false));    // 1
+  EXPECT_FALSE(windows_.TakeMessage(false));    // 2
+  const std::optional<Message> third = windows_.PeekMessage(false);
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->character, 'a');
+  EXPECT_EQ(windows_.message_processings(), 3);
+  EXPECT_EQ(windows_.TakeMessage(false)->character, 'a');
+  EXPECT_EQ(windows_.TakeMessage(false)->character, 'b');
+}
+
+TEST_F(HeadlessTest, BlockedWaitTakesTheNextPlacedEventsAndTheirTime) {
+  windows_.ScheduleMessageAt(50, 700, Char('a'));
+  windows_.ScheduleMessageAt(50, 700, Char('b'));
+  windows_.ScheduleMessageAt(90, 900, Char('c'));
+  windows_.WaitMessage();
+  EXPECT_EQ(windows_.now_ms(), 700);
+  EXPECT_EQ(TakeAll().size(), 2u);  // the whole position, not yet the next one
+  windows_.WaitMessage();
+  EXPECT_EQ(TakeAll().size(), 1u);
+  EXPECT_THROW(windows_.WaitMessage(), HeadlessIdle);
+}
+
+TEST_F(HeadlessTest, PlacedLogOffIsSentToTheHandlerInsideTheCall) {
+  std::vector<std::int64_t> asked_at;
+  windows_.SetSentMessageHandler([&](const Message& message) {
+    EXPECT_EQ(message.kind, MessageKind::kQueryEndSession);
+    asked_at.push_back(windows_.message_processings());
+  });
+  windows_.ScheduleLogOffAt(2, 0);
+  windows_.ScheduleLogOff(0, true);  // by time, sent as well
+  EXPECT_FALSE(windows_.PeekMessage(false));
+  EXPECT_FALSE(windows_.PeekMessage(false));
+  EXPECT_EQ(asked_at, (std::vector<std::int64_t>{1, 2}));
+}
+
+TEST_F(HeadlessTest, PlacedResizeIsAppliedAndTold) {
+  std::vector<std::pair<int, int>> told;
+  windows_.SetResizeHandler([&](int width, int height) { told.emplace_back(width, height); });
+  windows_.ScheduleResizeAt(1, 0, 320, 9999);
+  EXPECT_FALSE(windows_.PeekMessage(false));
+  EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{320, 384}}));  // never beyond the first size
+  EXPECT_TRUE(windows_.scroll().horizontal_shown);
+}
+
 }  // namespace
 }  // namespace glidebox

@@ -235,3 +235,107 @@ TEST(ReplayScript, ScheduledScriptReachesTheWindowSystem) {
 
 }  // namespace
 }  // namespace glidebox::replay
+
+namespace glidebox::replay {
+namespace {
+
+TEST(ReplayScriptPositions, BadPlacedAndRecordedLinesAreNamed) {
+  const BadScript cases[] = {
+      {"@5 key a\n100 key b\n", 2, "a time alone, but line 1 placed this script's events by position (@n)"},
+      {"100 key a\n@5 key b\n", 2, "a position, but line 1 placed this script's events by time alone"},
+      {"@5 key a\n@4 key b\n", 2, "position @4 is before the previous event's position @5"},
+      {"100 @5 key a\n50 @6 key b\n", 2, "time 50 is before the previous event's time 100"},
+      {"@x key a\n", 1, "bad position \"@x\": @ is followed by a whole number"},
+      {"@ key a\n", 1, "bad position \"@\": @ is followed by a whole number"},
+      {"@1000000000000001 key a\n", 1, "position @1000000000000001 out of range (@0 to @1000000000000000)"},
+      {"@5\n", 1, "missing event after the time"},
+      {"@5 keydown\n", 1, "keydown needs a key name"},
+      {"@5 keyup nosuch\n", 1, "unknown key \"nosuch\""},
+      {"@5 char 256\n", 1, "char takes a byte from 0 to 255, not \"256\""},
+      {"@5 logoff now\n", 1, "unexpected \"now\" after logoff"},
+      {"@5 expect\n", 1, "expect needs score, exit, state or picture"},
+      {"@5 expect scores 1\n", 1, "expect takes score, exit, state or picture, not \"scores\""},
+      {"@5 expect score\n", 1, "expect score needs a number"},
+      {"@5 expect score nan\n", 1, "score takes a number, not \"nan\""},
+      {"@5 expect score 1 2\n", 1, "unexpected \"2\" after expect score"},
+      {"@5 expect exit 256\n", 1, "expect exit takes an exit code from 0 to 255, not \"256\""},
+      {"@5 expect picture 640 384 123\n", 1, "the picture hash is 16 hexadecimal digits, not \"123\""},
+      {"@5 expect picture 0 384 0123456789abcdef\n", 1, "width 0 out of range (1 to 32767)"},
+      {"@5 expect state BallX 1\n", 1,
+       "expect state needs BallX, BallY, Score, VerticalMode, HorizontalMode, PauseLevel, PillarX and GapTop, each "
+       "with its value"},
+      {"@5 expect state BallY 1 BallX 2 Score 0 VerticalMode 0 HorizontalMode 0 PauseLevel 2 PillarX 1,2,3,4,5,6,7 "
+       "GapTop 1,2,3,4,5,6,7\n",
+       1, "expect state: BallX expected, not \"BallY\""},
+      {"@5 expect state BallX 1 BallY 2 Score 0 VerticalMode 0 HorizontalMode 0 PauseLevel 2 PillarX 1,2,3,4,5,6 "
+       "GapTop 1,2,3,4,5,6,7\n",
+       1, "PillarX takes seven numbers joined by commas, not \"1,2,3,4,5,6\""},
+  };
+  for (const BadScript& c : cases) {
+    SCOPED_TRACE(c.script);
+    const Script script = ParseScript(c.script);
+    ASSERT_TRUE(script.problem);
+    EXPECT_EQ(script.problem->line, c.line);
+    EXPECT_EQ(script.problem->what, c.what);
+    EXPECT_TRUE(script.events.empty());
+    EXPECT_TRUE(script.expected.scores.empty());
+  }
+}
+
+TEST(ReplayScriptPositions, ARecordingReadsBackAsPlacedMessagesAndWhatTheGameShowed) {
+  const Script script = ParseScript(
+      "# recorded\n"
+      "2038 @4 keydown kp8\n"
+      "@6 char 56\n"              // no time: the one before
+      "2040 @8 keyup kp8\n"
+      "2041 @9 logoff sent\n"
+      "2041 @9 logoff\n"
+      "3000 @10 close\n"
+      "3100 @10 answer no\n"
+      "3200 @11 resize 320 200\n"
+      "5179 @2838 expect score 28\n"
+      "5179 @2838 expect score 0.5\n"
+      "6000 @3000 expect exit 0\n"
+      "6000 @3000 expect state BallX 210 BallY 80 Score 27 VerticalMode 1 HorizontalMode 0 PauseLevel 1.8899949 "
+      "PillarX 480,580,680,780,880,980,1080 GapTop 225,218,181,167,140,156,118\n"
+      "6000 @3000 expect picture 640 384 c53726e19ab1812a\n");
+  ASSERT_FALSE(script.problem) << script.problem->line << ": " << script.problem->what;
+  EXPECT_TRUE(script.positioned);
+  ASSERT_EQ(script.events.size(), 8u);
+  EXPECT_EQ(script.events[0].position, 4);
+  EXPECT_EQ(script.events[0].at_ms, 2038);
+  EXPECT_EQ(script.events[0].message.kind, MessageKind::kKeyDown);
+  EXPECT_EQ(script.events[0].message.key, VirtualKey::kNumpad8);
+  EXPECT_EQ(script.events[1].at_ms, 2038);
+  EXPECT_EQ(script.events[1].message.kind, MessageKind::kChar);
+  EXPECT_EQ(script.events[1].message.character, 56);
+  EXPECT_EQ(script.events[2].message.kind, MessageKind::kKeyUp);
+  EXPECT_TRUE(script.events[3].sent);
+  EXPECT_FALSE(script.events[4].sent);
+  EXPECT_EQ(script.events[5].type, EventType::kClose);
+  EXPECT_EQ(script.events[6].answer, BoxAnswer::kNo);
+  EXPECT_EQ(script.events[7].width, 320);
+
+  EXPECT_EQ(script.expected.scores, (std::vector<float>{28, 0.5f}));
+  EXPECT_EQ(script.expected.exit_code, 0);
+  ASSERT_TRUE(script.expected.state);
+  EXPECT_EQ(script.expected.state->PauseLevel, 1.8899949f);
+  EXPECT_EQ(script.expected.state->PillarX[6], 1080);
+  EXPECT_EQ(script.expected.state->GapTop[0], 225);
+  ASSERT_TRUE(script.expected.picture);
+  EXPECT_EQ(script.expected.picture->width, 640);
+  EXPECT_EQ(script.expected.picture->hash, 0xc53726e19ab1812aULL);
+}
+
+TEST(ReplayScriptPositions, PictureHashIsFnv1aOverTheRedGreenAndBlueBytes) {
+  // FNV-1a 64 of no bytes is its offset basis; one black pixel hashes three zero bytes.
+  EXPECT_EQ(PictureHash({}), 0xcbf29ce484222325ULL);
+  std::uint64_t three_zeros = 0xcbf29ce484222325ULL;
+  for (int i = 0; i < 3; ++i) three_zeros *= 0x100000001b3ULL;
+  EXPECT_EQ(PictureHash({0xFF000000u}), three_zeros);
+  EXPECT_EQ(PictureHash({0xFF000000u}), PictureHash({0x00000000u}));  // alpha is not hashed
+  EXPECT_NE(PictureHash({0xFF010203u}), PictureHash({0xFF030201u}));
+}
+
+}  // namespace
+}  // namespace glidebox::replay

@@ -3,20 +3,24 @@
 //
 // Exit codes: 0 when the program ran (whatever its own exit code), 2 for a bad
 // command line or script (nothing runs), 1 when the PNG cannot be written or
-// the run itself fails.
+// the run itself fails. With --verify: 0 when the replay agrees with the
+// recording, 1 when it departs from it.
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "tools/replay/json_text.h"
 #include "tools/replay/replay_options.h"
 #include "tools/replay/replay_report.h"
 #include "tools/replay/replay_run.h"
 #include "tools/replay/replay_script.h"
+#include "tools/replay/replay_verify.h"
 
 namespace {
 
@@ -53,6 +57,32 @@ bool ReadAll(const std::string& file, std::string& text) {
   return true;
 }
 
+// Tells whether the replay agrees with its recording: 0 when it does, 1 when it
+// departs (or the picture cannot be written).
+int Verify(const std::string& file, const glidebox::replay::Expectations& expected,
+           const glidebox::replay::ReplayResult& result, const glidebox::HeadlessWindowSystem& windows,
+           const std::optional<std::string>& png_file) {
+  using namespace glidebox::replay;
+  std::optional<PictureCheck> picture;
+  if (!windows.LastPicture().empty()) {
+    picture = PictureCheck{windows.picture_width(), windows.picture_height(), PictureHash(windows.LastPicture())};
+  }
+  const std::optional<Departure> departure = FirstDeparture(expected, result, picture);
+  if (departure) {
+    std::printf("%s: the replay departs from the recording at %s\n", file.c_str(), Describe(*departure).c_str());
+  } else {
+    std::string scores;
+    for (const float score : expected.scores) scores += (scores.empty() ? "" : ", ") + JsonNumber(score);
+    std::printf("%s: the replay agrees with the recording: %zu round%s (scores %s)%s\n", file.c_str(),
+                expected.scores.size(), expected.scores.size() == 1 ? "" : "s", scores.empty() ? "none" : scores.c_str(),
+                expected.HasEnd() ? ", the exit, the final state and the picture"
+                                  : "; the recording ends there, without its end (the program was stopped)");
+  }
+  std::fflush(stdout);
+  if (png_file && !windows.WritePng(*png_file)) return 1;
+  return departure ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,11 +103,15 @@ int main(int argc, char** argv) {
   }
 
   std::string text;
-  if (!ReadAll(options.script_file.value_or(""), text)) return 2;
+  if (!ReadAll(options.verify_file ? *options.verify_file : options.script_file.value_or(""), text)) return 2;
   const Script script = ParseScript(text);
   if (script.problem) {
     std::fprintf(stderr, "%s: script line %lld: %s\n", kTool, static_cast<long long>(script.problem->line),
                  script.problem->what.c_str());
+    return 2;
+  }
+  if (options.verify_file && script.expected.scores.empty() && !script.expected.HasEnd()) {
+    std::fprintf(stderr, "%s: %s holds nothing to verify (no expect lines)\n", kTool, options.verify_file->c_str());
     return 2;
   }
 
@@ -89,6 +123,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: the run failed: %s\n", kTool, e.what());
     return 1;
   }
+  if (options.verify_file) return Verify(*options.verify_file, script.expected, result, windows, options.png_file);
   std::cout << ReportJson(result) << std::flush;
   if (!std::cout) {
     std::fprintf(stderr, "%s: cannot write the report to standard output\n", kTool);

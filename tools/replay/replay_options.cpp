@@ -39,7 +39,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
       (name == "--version" ? o.version : o.help) = true;
       continue;
     }
-    if (name != "--script" && name != "--png" && name != "--max-steps") {
+    if (name != "--script" && name != "--verify" && name != "--png" && name != "--max-steps") {
       parsed.error = name.rfind("-", 0) == 0 ? "unknown option " + name : "unexpected argument " + name;
       return parsed;
     }
@@ -54,9 +54,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
       parsed.error = "option " + name + " needs a value";
       return parsed;
     }
-    std::optional<std::string>* text_target = name == "--script" ? &o.script_file
-                                              : name == "--png"  ? &o.png_file
-                                                                 : nullptr;
+    std::optional<std::string>* text_target = name == "--script"   ? &o.script_file
+                                              : name == "--verify" ? &o.verify_file
+                                              : name == "--png"    ? &o.png_file
+                                                                   : nullptr;
     if ((text_target != nullptr && text_target->has_value()) || (text_target == nullptr && o.max_steps)) {
       parsed.error = "option " + name + " given twice";
       return parsed;
@@ -70,6 +71,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
       return parsed;
     }
   }
+  if (o.script_file && o.verify_file) parsed.error = "--script and --verify exclude each other";
   return parsed;
 }
 

@@ -1,20 +1,18 @@
 #include "tools/replay/replay_script.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <map>
 
+#include "tools/replay/script_reading.h"
+#include "tools/replay/script_words.h"
+
 namespace glidebox::replay {
-namespace {
 
-// Times beyond this (about 31 years) are surely a mistake, and keeping them
-// small keeps the virtual clock far from overflowing.
-constexpr std::int64_t kMaxTimeMs = 1'000'000'000'000;
-
-struct BadLine {
-  std::string what;
-};
+namespace reading {
 
 // A script's own text, quoted for a message: bytes that are not printable
 // ASCII are shown as \xNN so nothing reaches the terminal as a control code.
@@ -33,19 +31,6 @@ std::string Quote(std::string_view token) {
   return quoted + "\"";
 }
 
-std::vector<std::string_view> Tokens(std::string_view line) {
-  if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-  constexpr std::string_view kBlanks = " \t\r\v\f";
-  std::vector<std::string_view> tokens;
-  std::size_t at = 0;
-  while ((at = line.find_first_not_of(kBlanks, at)) != std::string_view::npos) {
-    const std::size_t end = std::min(line.find_first_of(kBlanks, at), line.size());
-    tokens.push_back(line.substr(at, end - at));
-    at = end;
-  }
-  return tokens;
-}
-
 // A whole number of decimal digits from 0 to `max`; nothing otherwise.
 std::optional<std::int64_t> WholeNumber(std::string_view token, std::int64_t max, bool& too_large) {
   too_large = false;
@@ -58,6 +43,41 @@ std::optional<std::int64_t> WholeNumber(std::string_view token, std::int64_t max
   }
   if (error != std::errc{} || end != token.data() + token.size()) return std::nullopt;
   return value;
+}
+
+int Side(std::string_view what, std::string_view token) {
+  bool too_large = false;
+  const auto value = WholeNumber(token, kMaxResizeSide, too_large);
+  if (!value && !too_large) throw BadLine{std::string(what) + " " + Quote(token) + " is not a whole number"};
+  if (!value || *value < 1) {
+    throw BadLine{std::string(what) + " " + std::string(token) + " out of range (1 to " +
+                  std::to_string(kMaxResizeSide) + ")"};
+  }
+  return static_cast<int>(*value);
+}
+
+}  // namespace reading
+
+namespace {
+
+using namespace reading;
+
+// Times beyond this (about 31 years) are surely a mistake, and keeping them
+// small keeps the virtual clock far from overflowing.
+constexpr std::int64_t kMaxTimeMs = 1'000'000'000'000;
+
+
+std::vector<std::string_view> Tokens(std::string_view line) {
+  if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+  constexpr std::string_view kBlanks = " \t\r\v\f";
+  std::vector<std::string_view> tokens;
+  std::size_t at = 0;
+  while ((at = line.find_first_not_of(kBlanks, at)) != std::string_view::npos) {
+    const std::size_t end = std::min(line.find_first_of(kBlanks, at), line.size());
+    tokens.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return tokens;
 }
 
 KeyPress Press(VirtualKey key, std::string characters = "") { return KeyPress{key, std::move(characters)}; }
@@ -118,28 +138,10 @@ KeyPress KeyNamed(std::string_view name) {
   return named->second;
 }
 
-BoxAnswer AnswerNamed(std::string_view name) {
-  static const std::map<std::string_view, BoxAnswer> answers = {
-      {"yes", BoxAnswer::kYes},     {"no", BoxAnswer::kNo},       {"ok", BoxAnswer::kOk},
-      {"cancel", BoxAnswer::kCancel}, {"abort", BoxAnswer::kAbort}, {"retry", BoxAnswer::kRetry},
-      {"ignore", BoxAnswer::kIgnore},
-  };
-  const auto found = answers.find(name);
-  if (found == answers.end()) {
-    throw BadLine{"unknown answer " + Quote(name) + " (yes, no, ok, cancel, abort, retry or ignore)"};
-  }
-  return found->second;
-}
-
-int Side(std::string_view what, std::string_view token) {
-  bool too_large = false;
-  const auto value = WholeNumber(token, kMaxResizeSide, too_large);
-  if (!value && !too_large) throw BadLine{std::string(what) + " " + Quote(token) + " is not a whole number"};
-  if (!value || *value < 1) {
-    throw BadLine{std::string(what) + " " + std::string(token) + " out of range (1 to " +
-                  std::to_string(kMaxResizeSide) + ")"};
-  }
-  return static_cast<int>(*value);
+BoxAnswer Answer(std::string_view name) {
+  const std::optional<BoxAnswer> answer = AnswerNamed(name);
+  if (!answer) throw BadLine{"unknown answer " + Quote(name) + " (yes, no, ok, cancel, abort, retry or ignore)"};
+  return *answer;
 }
 
 // What each event takes after its name.
@@ -161,65 +163,148 @@ const std::map<std::string_view, EventShape>& Events() {
       {"answer", {EventType::kAnswer, 1, "yes, no, ok, cancel, abort, retry or ignore"}},
       {"resize", {EventType::kResize, 2, "a width and a height"}},
       {"copy", {EventType::kCopyText, 1, "text or picture"}},
+      {"keydown", {EventType::kMessage, 1, "a key name"}},
+      {"keyup", {EventType::kMessage, 1, "a key name"}},
+      {"char", {EventType::kMessage, 1, "a byte from 0 to 255"}},
   };
   return events;
 }
 
-ScriptEvent ParseEvent(const std::vector<std::string_view>& tokens, std::int64_t previous_ms) {
-  ScriptEvent event;
+// Where a line's moment stands: what came before it, and the form of the script.
+struct Moments {
+  std::int64_t previous_ms = 0;
+  std::int64_t previous_position = 0;
+  std::optional<bool> positioned;  // decided by the first event line
+  std::int64_t first_line = 0;
+};
+
+std::int64_t Time(std::string_view token, std::int64_t previous_ms) {
   bool too_large = false;
-  const auto at = WholeNumber(tokens[0], kMaxTimeMs, too_large);
+  const auto at = WholeNumber(token, kMaxTimeMs, too_large);
   if (too_large) {
-    throw BadLine{"time " + std::string(tokens[0]) + " out of range (0 to " + std::to_string(kMaxTimeMs) + ")"};
+    throw BadLine{"time " + std::string(token) + " out of range (0 to " + std::to_string(kMaxTimeMs) + ")"};
   }
-  if (!at) throw BadLine{"bad time " + Quote(tokens[0]) + ": a line starts with whole milliseconds"};
+  if (!at) throw BadLine{"bad time " + Quote(token) + ": a line starts with whole milliseconds"};
   if (*at < previous_ms) {
     throw BadLine{"time " + std::to_string(*at) + " is before the previous event's time " +
                   std::to_string(previous_ms)};
   }
-  event.at_ms = *at;
-  if (tokens.size() < 2) throw BadLine{"missing event after the time"};
+  return *at;
+}
 
-  const std::string_view name = tokens[1];
+std::int64_t Position(std::string_view token, std::int64_t previous_position) {
+  bool too_large = false;
+  const auto at = WholeNumber(token.substr(1), kMaxPosition, too_large);
+  if (too_large) {
+    throw BadLine{"position " + std::string(token) + " out of range (@0 to @" + std::to_string(kMaxPosition) + ")"};
+  }
+  if (!at) throw BadLine{"bad position " + Quote(token) + ": @ is followed by a whole number"};
+  if (*at < previous_position) {
+    throw BadLine{"position " + std::string(token) + " is before the previous event's position @" +
+                  std::to_string(previous_position)};
+  }
+  return *at;
+}
+
+// The moment a line begins with; returns how many tokens it took.
+std::size_t ParseMoment(const std::vector<std::string_view>& tokens, const Moments& moments, ScriptEvent& event) {
+  std::size_t used = 0;
+  event.at_ms = moments.previous_ms;
+  if (tokens[0].front() != '@') {
+    event.at_ms = Time(tokens[0], moments.previous_ms);
+    used = 1;
+  }
+  if (used < tokens.size() && tokens[used].front() == '@') {
+    event.position = Position(tokens[used], moments.previous_position);
+    ++used;
+  }
+  const bool positioned = event.position.has_value();
+  if (moments.positioned && *moments.positioned != positioned) {
+    throw BadLine{positioned ? "a position, but line " + std::to_string(moments.first_line) +
+                                   " placed this script's events by time alone"
+                             : "a time alone, but line " + std::to_string(moments.first_line) +
+                                   " placed this script's events by position (@n)"};
+  }
+  return used;
+}
+
+std::uint8_t Byte(std::string_view token) {
+  bool too_large = false;
+  const auto value = WholeNumber(token, 255, too_large);
+  if (!value) throw BadLine{"char takes a byte from 0 to 255, not " + Quote(token)};
+  return static_cast<std::uint8_t>(*value);
+}
+
+// The event named at tokens[at] with its arguments.
+ScriptEvent ParseEventAfter(const std::vector<std::string_view>& tokens, std::size_t at, ScriptEvent event) {
+  const std::string_view name = tokens[at];
   const auto shape = Events().find(name);
   if (shape == Events().end()) throw BadLine{"unknown event " + Quote(name)};
-  const std::size_t given = tokens.size() - 2;
+  const std::size_t given = tokens.size() - at - 1;
+  if (name == "logoff" && given == 1 && tokens[at + 1] == "sent") {
+    event.type = EventType::kLogOff;
+    event.sent = true;
+    return event;
+  }
   if (given < shape->second.arguments) throw BadLine{std::string(name) + " needs " + shape->second.needs};
   if (given > shape->second.arguments) {
-    throw BadLine{"unexpected " + Quote(tokens[2 + shape->second.arguments]) + " after " + std::string(name)};
+    throw BadLine{"unexpected " + Quote(tokens[at + 1 + shape->second.arguments]) + " after " + std::string(name)};
   }
+  // The event's arguments, as they follow its name.
+  const auto argument = [&](std::size_t i) { return tokens[at + 1 + i]; };
   event.type = shape->second.type;
 
   if (name == "key") {
-    event.press = KeyNamed(tokens[2]);
+    event.press = KeyNamed(argument(0));
   } else if (name == "ctrl+c" || name == "ctrl+break") {
     event.press = Press(name == "ctrl+c" ? VirtualKey::kC : VirtualKey::kCancel, "\x03");
     event.press.ctrl = true;
   } else if (name == "numlock") {
-    if (tokens[2] != "on" && tokens[2] != "off") throw BadLine{"numlock takes on or off, not " + Quote(tokens[2])};
-    event.num_lock = tokens[2] == "on";
+    if (argument(0) != "on" && argument(0) != "off") throw BadLine{"numlock takes on or off, not " + Quote(argument(0))};
+    event.num_lock = argument(0) == "on";
   } else if (name == "answer") {
-    event.answer = AnswerNamed(tokens[2]);
+    event.answer = Answer(argument(0));
   } else if (name == "resize") {
-    event.width = Side("width", tokens[2]);
-    event.height = Side("height", tokens[3]);
+    event.width = Side("width", argument(0));
+    event.height = Side("height", argument(1));
   } else if (name == "copy") {
-    if (tokens[2] == "text") {
+    if (argument(0) == "text") {
       event.type = EventType::kCopyText;
-    } else if (tokens[2] == "picture") {
+    } else if (argument(0) == "picture") {
       event.type = EventType::kCopyPicture;
     } else {
-      throw BadLine{"copy takes text or picture, not " + Quote(tokens[2])};
+      throw BadLine{"copy takes text or picture, not " + Quote(argument(0))};
     }
+  } else if (name == "keydown" || name == "keyup") {
+    const std::optional<VirtualKey> key = VirtualKeyNamed(argument(0));
+    if (!key) throw BadLine{"unknown key " + Quote(argument(0))};
+    event.message.kind = name == "keydown" ? MessageKind::kKeyDown : MessageKind::kKeyUp;
+    event.message.key = *key;
+  } else if (name == "char") {
+    event.message.kind = MessageKind::kChar;
+    event.message.character = Byte(argument(0));
   }
   return event;
 }
 
+
+// One event line; an `expect` line goes to `expected` and gives no event.
+std::optional<ScriptEvent> ParseEvent(const std::vector<std::string_view>& tokens, const Moments& moments,
+                                      Expectations& expected) {
+  ScriptEvent event;
+  const std::size_t used = ParseMoment(tokens, moments, event);
+  if (tokens.size() <= used) throw BadLine{"missing event after the time"};
+  if (tokens[used] == "expect") {
+    ReadExpectation(tokens, used + 1, expected);
+    return std::nullopt;
+  }
+  return ParseEventAfter(tokens, used, std::move(event));
+}
 }  // namespace
 
 Script ParseScript(std::string_view text) {
   Script script;
-  std::int64_t previous_ms = 0;
+  Moments moments;
   std::int64_t line_number = 0;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -231,21 +316,104 @@ Script ParseScript(std::string_view text) {
     const std::vector<std::string_view> tokens = Tokens(line);
     if (tokens.empty()) continue;
     try {
-      ScriptEvent event = ParseEvent(tokens, previous_ms);
-      event.line = line_number;
-      previous_ms = event.at_ms;
-      script.events.push_back(std::move(event));
+      std::optional<ScriptEvent> event = ParseEvent(tokens, moments, script.expected);
+      const bool positioned = tokens[0].front() == '@' || (tokens.size() > 1 && tokens[1].front() == '@');
+      if (!moments.positioned) {
+        moments.positioned = positioned;
+        moments.first_line = line_number;
+      }
+      if (!event) continue;
+      event->line = line_number;
+      moments.previous_ms = event->at_ms;
+      if (event->position) moments.previous_position = *event->position;
+      script.events.push_back(std::move(*event));
     } catch (const BadLine& bad) {
       script.events.clear();
+      script.expected = Expectations{};
       script.problem = ScriptProblem{line_number, bad.what};
       return script;
     }
   }
+  script.positioned = moments.positioned.value_or(false);
   return script;
 }
 
+std::uint64_t PictureHash(const std::vector<std::uint32_t>& pixels) {
+  std::uint64_t hash = 0xcbf29ce484222325ULL;  // the FNV-1a offset basis and prime, 64 bits
+  for (const std::uint32_t pixel : pixels) {
+    for (const int shift : {16, 8, 0}) {
+      hash ^= (pixel >> shift) & 0xFFu;
+      hash *= 0x100000001b3ULL;
+    }
+  }
+  return hash;
+}
+
+namespace {
+
+Message SimpleMessage(MessageKind kind) {
+  Message message;
+  message.kind = kind;
+  return message;
+}
+
+// The message an event of the position form stands for, if it is one.
+std::optional<Message> EventMessage(const ScriptEvent& event) {
+  switch (event.type) {
+    case EventType::kMessage:
+      return event.message;
+    case EventType::kClose:
+      return SimpleMessage(MessageKind::kClose);
+    case EventType::kCopyText:
+      return SimpleMessage(MessageKind::kCopyText);
+    case EventType::kCopyPicture:
+      return SimpleMessage(MessageKind::kCopyPicture);
+    case EventType::kEndSession:
+      return SimpleMessage(MessageKind::kEndSession);
+    default:
+      return std::nullopt;
+  }
+}
+
+void SchedulePlaced(const ScriptEvent& event, HeadlessWindowSystem& windows) {
+  const std::int64_t position = *event.position;
+  if (const std::optional<Message> message = EventMessage(event)) {
+    windows.ScheduleMessageAt(position, event.at_ms, *message);
+    return;
+  }
+  switch (event.type) {
+    case EventType::kKey:
+      windows.ScheduleKeyAt(position, event.at_ms, event.press);
+      break;
+    case EventType::kNumLock:
+      windows.ScheduleNumLockAt(position, event.at_ms, event.num_lock);
+      break;
+    case EventType::kLogOff:
+      if (event.sent) {
+        windows.ScheduleLogOffAt(position, event.at_ms);
+      } else {
+        windows.ScheduleMessageAt(position, event.at_ms, SimpleMessage(MessageKind::kQueryEndSession));
+      }
+      break;
+    case EventType::kAnswer:
+      windows.ScheduleAnswer(event.at_ms, event.answer);
+      break;
+    case EventType::kResize:
+      windows.ScheduleResizeAt(position, event.at_ms, event.width, event.height);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
 void ScheduleScript(const Script& script, HeadlessWindowSystem& windows) {
   for (const ScriptEvent& event : script.events) {
+    if (event.position) {
+      SchedulePlaced(event, windows);
+      continue;
+    }
     switch (event.type) {
       case EventType::kKey:
         windows.ScheduleKey(event.at_ms, event.press);
@@ -257,7 +425,7 @@ void ScheduleScript(const Script& script, HeadlessWindowSystem& windows) {
         windows.ScheduleClose(event.at_ms);
         break;
       case EventType::kLogOff:
-        windows.ScheduleLogOff(event.at_ms);
+        windows.ScheduleLogOff(event.at_ms, event.sent);
         break;
       case EventType::kEndSession:
         windows.ScheduleEndSession(event.at_ms);
@@ -273,6 +441,9 @@ void ScheduleScript(const Script& script, HeadlessWindowSystem& windows) {
         break;
       case EventType::kCopyPicture:
         windows.ScheduleCopyPicture(event.at_ms);
+        break;
+      case EventType::kMessage:
+        windows.ScheduleMessage(event.at_ms, event.message);
         break;
     }
   }

@@ -68,6 +68,53 @@ void HeadlessWindowSystem::Schedule(std::int64_t at_ms, EventKind kind, Schedule
   schedule_.insert(after, std::move(event));
 }
 
+void HeadlessWindowSystem::Place(std::int64_t position, std::int64_t at_ms, EventKind kind, Scheduled event) {
+  event.position = position;
+  event.at_ms = at_ms;
+  event.kind = kind;
+  const auto after = std::upper_bound(placed_.begin(), placed_.end(), position,
+                                      [](std::int64_t at, const Scheduled& e) { return at < e.position; });
+  placed_.insert(after, std::move(event));
+}
+
+void HeadlessWindowSystem::ScheduleMessage(std::int64_t at_ms, const Message& message) {
+  Scheduled event;
+  event.message = message;
+  Schedule(at_ms, EventKind::kMessage, std::move(event));
+}
+
+void HeadlessWindowSystem::ScheduleMessageAt(std::int64_t position, std::int64_t at_ms, const Message& message) {
+  Scheduled event;
+  event.message = message;
+  Place(position, at_ms, EventKind::kMessage, std::move(event));
+}
+
+void HeadlessWindowSystem::ScheduleKeyAt(std::int64_t position, std::int64_t at_ms, const KeyPress& press) {
+  Scheduled event;
+  event.press = press;
+  Place(position, at_ms, EventKind::kKey, std::move(event));
+}
+
+void HeadlessWindowSystem::ScheduleLogOffAt(std::int64_t position, std::int64_t at_ms) {
+  Scheduled event;
+  event.sent = true;
+  Place(position, at_ms, EventKind::kLogOff, std::move(event));
+}
+
+void HeadlessWindowSystem::ScheduleResizeAt(std::int64_t position, std::int64_t at_ms, int client_width,
+                                            int client_height) {
+  Scheduled event;
+  event.width = client_width;
+  event.height = client_height;
+  Place(position, at_ms, EventKind::kResize, std::move(event));
+}
+
+void HeadlessWindowSystem::ScheduleNumLockAt(std::int64_t position, std::int64_t at_ms, bool on) {
+  Scheduled event;
+  event.on = on;
+  Place(position, at_ms, EventKind::kNumLock, std::move(event));
+}
+
 void HeadlessWindowSystem::ScheduleKey(std::int64_t at_ms, const KeyPress& press) {
   Scheduled event;
   event.press = press;
@@ -76,7 +123,11 @@ void HeadlessWindowSystem::ScheduleKey(std::int64_t at_ms, const KeyPress& press
 
 void HeadlessWindowSystem::ScheduleClose(std::int64_t at_ms) { Schedule(at_ms, EventKind::kClose, Scheduled{}); }
 
-void HeadlessWindowSystem::ScheduleLogOff(std::int64_t at_ms) { Schedule(at_ms, EventKind::kLogOff, Scheduled{}); }
+void HeadlessWindowSystem::ScheduleLogOff(std::int64_t at_ms, bool sent) {
+  Scheduled event;
+  event.sent = sent;
+  Schedule(at_ms, EventKind::kLogOff, std::move(event));
+}
 
 void HeadlessWindowSystem::ScheduleEndSession(std::int64_t at_ms) {
   Schedule(at_ms, EventKind::kEndSession, Scheduled{});
@@ -110,7 +161,14 @@ void HeadlessWindowSystem::ScheduleCopyPicture(std::int64_t at_ms) {
 
 void HeadlessWindowSystem::FailNextClipboard(ClipboardResult result) { clipboard_failure_ = result; }
 
-bool HeadlessWindowSystem::HasPendingEvents() const { return !schedule_.empty() || !answers_.empty(); }
+bool HeadlessWindowSystem::HasPendingEvents() const {
+  return !schedule_.empty() || !placed_.empty() || !answers_.empty();
+}
+
+void HeadlessWindowSystem::BeginProcessing() {
+  ++processings_;
+  DeliverDueEvents();
+}
 
 void HeadlessWindowSystem::DeliverDueEvents() {
   // Until the window first exists there is nobody to receive input: events wait.
@@ -120,6 +178,23 @@ void HeadlessWindowSystem::DeliverDueEvents() {
     schedule_.pop_front();
     Deliver(event);
   }
+  while (!placed_.empty() && placed_.front().position <= processings_) {
+    const Scheduled event = std::move(placed_.front());
+    placed_.pop_front();
+    Deliver(event);
+  }
+}
+
+bool HeadlessWindowSystem::DeliverNextPlaced() {
+  if (placed_.empty()) return false;
+  const std::int64_t position = placed_.front().position;
+  now_ms_ = std::max(now_ms_, placed_.front().at_ms);
+  while (!placed_.empty() && placed_.front().position == position) {
+    const Scheduled event = std::move(placed_.front());
+    placed_.pop_front();
+    Deliver(event);
+  }
+  return true;
 }
 
 void HeadlessWindowSystem::Deliver(const Scheduled& event) {
@@ -140,7 +215,14 @@ void HeadlessWindowSystem::Deliver(const Scheduled& event) {
       break;
     }
     case EventKind::kLogOff:
-      Enqueue(SimpleMessage(MessageKind::kQueryEndSession));
+      if (event.sent && sent_handler_) {
+        sent_handler_(SimpleMessage(MessageKind::kQueryEndSession));
+      } else {
+        Enqueue(SimpleMessage(MessageKind::kQueryEndSession));
+      }
+      break;
+    case EventKind::kMessage:
+      Enqueue(event.message);
       break;
     case EventKind::kEndSession:
       Enqueue(SimpleMessage(MessageKind::kEndSession));
@@ -184,6 +266,7 @@ void HeadlessWindowSystem::ApplyResize(int client_width, int client_height) {
   scroll_.vertical_shown = vertical.shown;
   scroll_.vertical_max = vertical.max_position;
   scroll_.vertical_position = vertical.Clamp(scroll_.vertical_position);
+  if (resize_handler_) resize_handler_(client_width_, client_height_);
 }
 
 // --- the main window ---
@@ -265,14 +348,14 @@ std::optional<std::size_t> HeadlessWindowSystem::FirstWaiting(bool keyboard_only
 }
 
 std::optional<Message> HeadlessWindowSystem::PeekMessage(bool keyboard_only) {
-  DeliverDueEvents();
+  BeginProcessing();
   const std::optional<std::size_t> first = FirstWaiting(keyboard_only);
   if (!first) return std::nullopt;
   return pending_[*first];
 }
 
 std::optional<Message> HeadlessWindowSystem::TakeMessage(bool keyboard_only) {
-  DeliverDueEvents();
+  BeginProcessing();
   const std::optional<std::size_t> first = FirstWaiting(keyboard_only);
   if (!first) return std::nullopt;
   const Message message = pending_[*first];
@@ -282,12 +365,16 @@ std::optional<Message> HeadlessWindowSystem::TakeMessage(bool keyboard_only) {
 }
 
 void HeadlessWindowSystem::WaitMessage() {
+  BeginProcessing();
   for (;;) {
-    DeliverDueEvents();
     if (!pending_.empty()) return;
     // Without a window (never made yet, or gone) no event can reach the queue.
-    if (schedule_.empty() || !spec_) throw HeadlessIdle();
-    now_ms_ = std::max(now_ms_, schedule_.front().at_ms);
+    if (!spec_) throw HeadlessIdle();
+    if (!DeliverNextPlaced()) {
+      if (schedule_.empty()) throw HeadlessIdle();
+      now_ms_ = std::max(now_ms_, schedule_.front().at_ms);
+    }
+    DeliverDueEvents();
   }
 }
 

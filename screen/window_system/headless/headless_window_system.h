@@ -7,6 +7,14 @@
 // WaitMessage) at which the clock has reached its time. When the program blocks
 // and no event remains, WaitMessage throws HeadlessIdle.
 //
+// Events can also be placed at a position instead of a time: the count of
+// message processings so far (every PeekMessage, TakeMessage and WaitMessage
+// call counts one, from 1). A placed event is delivered at the start of the
+// call of its position, so the program meets it exactly where a recording saw
+// it first. A wait that would block with nothing pending takes the next placed
+// events at once (and the clock moves on to their time): a recorded program
+// blocked there until they came.
+//
 // It records what a person would have seen and heard: alert sounds, message
 // boxes, clipboard contents, the answers to log-off queries, and the picture.
 //
@@ -14,9 +22,11 @@
 // - Events are delivered only to a window: before the window is first made they
 //   wait; once it is destroyed, those falling due are discarded. Num Lock
 //   changes belong to the keyboard and take effect either way.
-// - A log-off query always arrives through the queue as kQueryEndSession, in
-//   order with the other input; the sent-message handler is never called. The
-//   session's end (kEndSession) arrives the same way, whatever was answered.
+// - A log-off query arrives through the queue as kQueryEndSession, in order
+//   with the other input, unless it is scheduled as sent: then it goes to the
+//   sent-message handler at the start of the message processing it falls in.
+//   The session's end (kEndSession) arrives through the queue, whatever was
+//   answered.
 // - A key is held from the delivery of its key-down until its key-up is taken
 //   from the queue (or dropped with the window).
 // - While a message box waits for a scripted answer that lies ahead, the keys
@@ -31,6 +41,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screen/window_system/window_system.h"
@@ -78,7 +89,9 @@ class HeadlessWindowSystem : public WindowSystem {
   // --- the schedule (times in virtual ms since start, never decreasing) ---
   void ScheduleKey(std::int64_t at_ms, const KeyPress& press);
   void ScheduleClose(std::int64_t at_ms);
-  void ScheduleLogOff(std::int64_t at_ms);
+  // sent: asked at once through the sent-message handler (as a desktop's
+  // session manager may ask), not through the queue.
+  void ScheduleLogOff(std::int64_t at_ms, bool sent = false);
   void ScheduleEndSession(std::int64_t at_ms);
   // The next message box takes the first unused answer; if that answer's time
   // lies ahead, the clock moves on to it (the player took that long). A box
@@ -90,6 +103,22 @@ class HeadlessWindowSystem : public WindowSystem {
   // Copy commands of the window menu, as a person would choose them.
   void ScheduleCopyText(std::int64_t at_ms);
   void ScheduleCopyPicture(std::int64_t at_ms);
+  // One message as it is (a recorded key-down, character or key-up, say).
+  void ScheduleMessage(std::int64_t at_ms, const Message& message);
+
+  // --- the schedule by position (message processings, never decreasing) ---
+  // at_ms is when the event happened; it moves the clock on when the program
+  // blocks, and orders the answers.
+  void ScheduleMessageAt(std::int64_t position, std::int64_t at_ms, const Message& message);
+  void ScheduleKeyAt(std::int64_t position, std::int64_t at_ms, const KeyPress& press);
+  // Sent to the sent-message handler, as a desktop asks before a log-off
+  // (through the queue when no handler is set).
+  void ScheduleLogOffAt(std::int64_t position, std::int64_t at_ms);
+  void ScheduleResizeAt(std::int64_t position, std::int64_t at_ms, int client_width, int client_height);
+  void ScheduleNumLockAt(std::int64_t position, std::int64_t at_ms, bool on);
+  // Message processings so far.
+  std::int64_t message_processings() const { return processings_; }
+
   // Makes the next clipboard call fail with `result` (tests of the failure messages).
   void FailNextClipboard(ClipboardResult result);
   // Makes CreateMainWindow fail (tests of start-up failures).
@@ -130,6 +159,9 @@ class HeadlessWindowSystem : public WindowSystem {
   bool IsKeyHeld(VirtualKey key) const override;
   void SetSentMessageHandler(std::function<void(const Message&)> handler) override;
   void AnswerEndSession(bool agree) override;
+  void SetResizeHandler(std::function<void(int client_width, int client_height)> handler) override {
+    resize_handler_ = std::move(handler);
+  }
   void Sleep(int milliseconds) override;
   void Beep() override { ++beeps_; }
   std::int64_t NowMilliseconds() const override { return now_ms_; }
@@ -138,17 +170,27 @@ class HeadlessWindowSystem : public WindowSystem {
   ClipboardResult SetClipboardPicture(const std::uint32_t* pixels, int width, int height) override;
 
  private:
-  enum class EventKind : std::uint8_t { kKey, kClose, kLogOff, kEndSession, kResize, kNumLock, kCopyText, kCopyPicture };
+  enum class EventKind : std::uint8_t {
+    kKey, kClose, kLogOff, kEndSession, kResize, kNumLock, kCopyText, kCopyPicture, kMessage
+  };
   struct Scheduled {
     std::int64_t at_ms = 0;
+    std::int64_t position = 0;  // placed events
     EventKind kind = EventKind::kKey;
     KeyPress press;
+    Message message;    // kMessage
+    bool sent = false;  // a log-off query sent to the handler
     int width = 0;  // resize
     int height = 0;
     bool on = false;  // Num Lock
   };
   void Schedule(std::int64_t at_ms, EventKind kind, Scheduled event);
+  void Place(std::int64_t position, std::int64_t at_ms, EventKind kind, Scheduled event);
+  // One message processing begins: counts it and delivers what is due.
+  void BeginProcessing();
   void DeliverDueEvents();
+  // The program blocks with nothing pending: the next placed events come now.
+  bool DeliverNextPlaced();
   void Deliver(const Scheduled& event);
   void Enqueue(const Message& message);
   void ApplyResize(int client_width, int client_height);
@@ -160,9 +202,12 @@ class HeadlessWindowSystem : public WindowSystem {
 
   std::int64_t now_ms_ = 0;
   std::deque<Scheduled> schedule_;  // in time order
+  std::deque<Scheduled> placed_;    // in position order
+  std::int64_t processings_ = 0;
   std::deque<Message> pending_;     // delivered, not yet taken
   std::deque<std::pair<std::int64_t, BoxAnswer>> answers_;
   std::function<void(const Message&)> sent_handler_;
+  std::function<void(int, int)> resize_handler_;
   PictureSource* picture_ = nullptr;
   std::optional<WindowSpec> spec_;
   mutable std::vector<std::uint32_t> last_picture_;

@@ -141,6 +141,9 @@ void QtMainWindow::ScrollTo() {
 void QtMainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   LayOut();
+  if (resized_) {
+    resized_(static_cast<int>(std::floor(width() / scale_ + 1e-6)), static_cast<int>(std::floor(height() / scale_ + 1e-6)));
+  }
 }
 
 bool QtMainWindow::event(QEvent* event) {

@@ -36,6 +36,8 @@ class QtMainWindow : public QWidget {
   QtMainWindow(const WindowSpec& window_spec, PictureSource& picture, Post post, Capture capture, Painted painted);
   ~QtMainWindow() override;
 
+  // Told of the client size, in picture pixels, after every resize.
+  void SetResized(std::function<void(int client_width, int client_height)> resized) { resized_ = std::move(resized); }
   // Puts the changed part of the picture (picture pixels) on the screen now.
   void ShowPicture(const QRegion& changed);
   void SetTextCursor(bool visible, int column, int row);
@@ -83,6 +85,7 @@ class QtMainWindow : public QWidget {
   // release names the same key even when Num Lock, Ctrl or Alt changed meanwhile.
   std::map<quint32, VirtualKey> pressed_;
   bool closing_for_good_ = false;
+  std::function<void(int, int)> resized_;
 };
 
 }  // namespace glidebox

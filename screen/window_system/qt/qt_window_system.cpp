@@ -66,6 +66,9 @@ bool QtWindowSystem::CreateMainWindow(const WindowSpec& window_spec, PictureSour
   } catch (const std::bad_alloc&) {
     return false;
   }
+  window_->SetResized([this](int width, int height) {
+    if (resize_handler_) resize_handler_(width, height);
+  });
   // The top-left corner of the screen, where the platform lets a window choose.
   window_->move(screen->availableGeometry().topLeft());
   switch (window_spec.show) {
@@ -198,6 +201,8 @@ void QtWindowSystem::AnswerEndSession(bool agree) {
   if (!std::exchange(query_waiting_, false)) return;
   if (session_) session_->AnswerQuery(agree);
 }
+
+void QtWindowSystem::SetResizeHandler(std::function<void(int, int)> handler) { resize_handler_ = std::move(handler); }
 
 // --- the desktop session ---
 

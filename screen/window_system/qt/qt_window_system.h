@@ -55,6 +55,7 @@ class QtWindowSystem final : public WindowSystem, public DesktopSession::Listene
   bool IsKeyHeld(VirtualKey key) const override;
   void SetSentMessageHandler(std::function<void(const Message&)> handler) override;
   void AnswerEndSession(bool agree) override;
+  void SetResizeHandler(std::function<void(int client_width, int client_height)> handler) override;
 
   void Sleep(int milliseconds) override;
   void Beep() override;
@@ -98,6 +99,7 @@ class QtWindowSystem final : public WindowSystem, public DesktopSession::Listene
   std::function<void(const Message&)> sent_handler_;  // kept, never called
   std::unique_ptr<DesktopSession> session_;
   bool query_waiting_ = false;  // a log-off query was queued and is not answered yet
+  std::function<void(int, int)> resize_handler_;
   std::exception_ptr caught_;
   QElapsedTimer clock_;
 };

@@ -1,0 +1,185 @@
+#include "recording/playback_window_system.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "screen/keyboard_codes.h"
+
+namespace glidebox {
+namespace {
+
+// How long a wait sleeps before it looks at the window again.
+constexpr std::int64_t kLookEveryMs = 10;
+
+std::optional<Message> MessageOf(const replay::ScriptEvent& event) {
+  Message message;
+  switch (event.type) {
+    case replay::EventType::kMessage:
+      return event.message;
+    case replay::EventType::kClose:
+      message.kind = MessageKind::kClose;
+      return message;
+    case replay::EventType::kCopyText:
+      message.kind = MessageKind::kCopyText;
+      return message;
+    case replay::EventType::kCopyPicture:
+      message.kind = MessageKind::kCopyPicture;
+      return message;
+    case replay::EventType::kLogOff:
+      if (event.sent) return std::nullopt;
+      message.kind = MessageKind::kQueryEndSession;
+      return message;
+    case replay::EventType::kEndSession:
+      message.kind = MessageKind::kEndSession;
+      return message;
+    default:
+      return std::nullopt;
+  }
+}
+
+// What the player may still do while a recording plays: close, copy, interrupt.
+bool PlayerMayDo(const Message& message) {
+  switch (message.kind) {
+    case MessageKind::kChar:
+      return message.character == key_code::kInterrupt;
+    case MessageKind::kKeyDown:
+    case MessageKind::kKeyUp:
+      return false;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+PlaybackWindowSystem::PlaybackWindowSystem(WindowSystem& inner, const replay::Script& recording) : inner_(inner) {
+  for (const replay::ScriptEvent& event : recording.events) {
+    if (!event.position) continue;
+    if (event.type == replay::EventType::kAnswer) {
+      answers_.push_back(event.answer);
+    } else if (event.type == replay::EventType::kLogOff && event.sent) {
+      placed_.push_back(Placed{*event.position, event.at_ms, std::nullopt});
+    } else if (std::optional<Message> message = MessageOf(event)) {
+      // Resizes and Num Lock changes leave the game as it is; the real window keeps its size.
+      placed_.push_back(Placed{*event.position, event.at_ms, message});
+    }
+  }
+}
+
+PlaybackWindowSystem::~PlaybackWindowSystem() = default;
+
+void PlaybackWindowSystem::DestroyMainWindow() {
+  recorded_.clear();
+  std::deque<Message> kept;
+  for (const Message& message : players_) {
+    if (message.kind == MessageKind::kQuit) kept.push_back(message);
+  }
+  players_ = std::move(kept);
+  inner_.DestroyMainWindow();
+}
+
+void PlaybackWindowSystem::SetSentMessageHandler(std::function<void(const Message&)> handler) {
+  sent_handler_ = handler;
+  inner_.SetSentMessageHandler(std::move(handler));  // the player's own log-off is asked as always
+}
+
+void PlaybackWindowSystem::TakeFromPlayer() {
+  if (!inner_.PeekMessage(false)) return;
+  while (const std::optional<Message> message = inner_.TakeMessage(false)) {
+    if (interrupted_ || PlayerMayDo(*message)) players_.push_back(*message);
+    if (message->kind == MessageKind::kChar && message->character == key_code::kInterrupt) interrupted_ = true;
+  }
+}
+
+void PlaybackWindowSystem::Deliver(const Placed& event) {
+  anchor_real_ms_ = inner_.NowMilliseconds();
+  anchor_recorded_ms_ = event.at_ms;
+  if (!inner_.MainWindowExists()) return;
+  if (event.message) {
+    recorded_.push_back(*event.message);
+  } else if (sent_handler_) {
+    Message query;
+    query.kind = MessageKind::kQueryEndSession;
+    sent_handler_(query);
+  }
+}
+
+void PlaybackWindowSystem::Count() {
+  ++processings_;
+  if (interrupted_) return;
+  while (!placed_.empty() && placed_.front().position <= processings_) {
+    const Placed event = std::move(placed_.front());
+    placed_.pop_front();
+    Deliver(event);
+  }
+}
+
+std::optional<std::size_t> PlaybackWindowSystem::FirstWaiting(const std::deque<Message>& queue,
+                                                              bool keyboard_only) const {
+  for (std::size_t i = 0; i < queue.size(); ++i) {
+    if (!keyboard_only || queue[i].IsKeyboard()) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<Message> PlaybackWindowSystem::Look(bool keyboard_only, bool take) {
+  TakeFromPlayer();
+  // The player's messages come first and are not counted: the recording's
+  // positions are those of a game without them.
+  if (const std::optional<std::size_t> first = FirstWaiting(players_, keyboard_only)) {
+    const Message message = players_[*first];
+    if (take) {
+      players_.erase(players_.begin() + static_cast<std::ptrdiff_t>(*first));
+      players_turn_ = true;
+    }
+    return message;
+  }
+  Count();
+  const std::optional<std::size_t> first = FirstWaiting(recorded_, keyboard_only);
+  if (!first) return std::nullopt;
+  const Message message = recorded_[*first];
+  if (take) {
+    recorded_.erase(recorded_.begin() + static_cast<std::ptrdiff_t>(*first));
+    players_turn_ = false;
+  }
+  return message;
+}
+
+std::optional<Message> PlaybackWindowSystem::PeekMessage(bool keyboard_only) { return Look(keyboard_only, false); }
+
+std::optional<Message> PlaybackWindowSystem::TakeMessage(bool keyboard_only) { return Look(keyboard_only, true); }
+
+void PlaybackWindowSystem::WaitMessage() {
+  Count();
+  for (;;) {
+    TakeFromPlayer();
+    if (!players_.empty() || !recorded_.empty()) return;
+    if (interrupted_ || placed_.empty()) {
+      inner_.WaitMessage();  // the recording is over: only the player can go on
+      continue;
+    }
+    // The program waited here in the recording until the next events came.
+    const std::int64_t due = anchor_real_ms_ + (placed_.front().at_ms - anchor_recorded_ms_);
+    const std::int64_t left = due - inner_.NowMilliseconds();
+    if (left > 0) {
+      inner_.Sleep(static_cast<int>(std::min(left, kLookEveryMs)));
+      continue;
+    }
+    const std::int64_t position = placed_.front().position;
+    while (!placed_.empty() && placed_.front().position == position) {
+      const Placed event = std::move(placed_.front());
+      placed_.pop_front();
+      Deliver(event);
+    }
+  }
+}
+
+std::optional<BoxAnswer> PlaybackWindowSystem::ShowMessageBox(const MessageBoxRequest& request) {
+  // A box the player's own request opened is the player's to answer.
+  if (players_turn_ || interrupted_ || answers_.empty()) return inner_.ShowMessageBox(request);
+  const BoxAnswer answer = answers_.front();
+  answers_.pop_front();
+  return answer;
+}
+
+}  // namespace glidebox

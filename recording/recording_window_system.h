@@ -1,0 +1,90 @@
+#pragma once
+// A window system that records what the program takes from the real one.
+//
+// It wraps the window system the program runs on and counts the program's
+// message processings (every PeekMessage, TakeMessage and WaitMessage call).
+// Each message is written once, at the position of the first call that showed
+// it to the program; so are the answers of message boxes, the resizes the
+// backend makes by itself and the log-off queries it sends. Played back at the
+// same positions (the headless window system does so), the program meets every
+// message exactly where it met it here, whatever the backend's own timing was.
+// Messages are written raw (key-down, character, key-up), so Num Lock and the
+// keyboard layout are already decided.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "screen/window_system/window_system.h"
+
+namespace glidebox {
+
+struct RecordedPicture {
+  int width = 0;
+  int height = 0;
+  std::uint64_t hash = 0;  // see replay::PictureHash
+};
+
+class RecordingWindowSystem final : public WindowSystem {
+ public:
+  // Each event as a script line without its newline: "<ms> @<n> <event>".
+  using LineSink = std::function<void(const std::string& line)>;
+
+  RecordingWindowSystem(WindowSystem& inner, LineSink sink);
+  ~RecordingWindowSystem() override;
+  RecordingWindowSystem(const RecordingWindowSystem&) = delete;
+  RecordingWindowSystem& operator=(const RecordingWindowSystem&) = delete;
+
+  // The moment now, "<ms> @<n>", for lines of the recorder's own.
+  std::string Moment() const;
+  // The last picture the window showed, taken when it was destroyed (or now,
+  // while it still exists).
+  std::optional<RecordedPicture> LastPicture() const;
+
+  bool CreateMainWindow(const WindowSpec& window_spec, PictureSource& picture) override;
+  void DestroyMainWindow() override;
+  bool MainWindowExists() const override { return inner_.MainWindowExists(); }
+  void Invalidate(const PixelRect& changed) override { inner_.Invalidate(changed); }
+  bool IsMainWindowEnabled() const override { return inner_.IsMainWindowEnabled(); }
+  void SetMainWindowEnabled(bool enabled) override { inner_.SetMainWindowEnabled(enabled); }
+  void FocusMainWindow() override { inner_.FocusMainWindow(); }
+  void SetTextCursor(bool visible, int column, int row) override { inner_.SetTextCursor(visible, column, row); }
+  std::optional<Message> PeekMessage(bool keyboard_only) override;
+  std::optional<Message> TakeMessage(bool keyboard_only) override;
+  void WaitMessage() override;
+  void PostQuit() override { inner_.PostQuit(); }
+  bool IsKeyHeld(VirtualKey key) const override { return inner_.IsKeyHeld(key); }
+  void SetSentMessageHandler(std::function<void(const Message&)> handler) override;
+  void AnswerEndSession(bool agree) override { inner_.AnswerEndSession(agree); }
+  void SetResizeHandler(std::function<void(int client_width, int client_height)> handler) override;
+  void Sleep(int milliseconds) override { inner_.Sleep(milliseconds); }
+  void Beep() override { inner_.Beep(); }
+  std::int64_t NowMilliseconds() const override { return inner_.NowMilliseconds(); }
+  std::optional<BoxAnswer> ShowMessageBox(const MessageBoxRequest& request) override;
+  ClipboardResult SetClipboardText(const std::string& utf8) override { return inner_.SetClipboardText(utf8); }
+  ClipboardResult SetClipboardPicture(const std::uint32_t* pixels, int width, int height) override {
+    return inner_.SetClipboardPicture(pixels, width, height);
+  }
+
+ private:
+  void Write(const std::string& event);
+  // A message the program was shown: written when it is new to the program.
+  void Saw(const Message& message, bool keyboard_only, bool taken);
+  void Resized(int client_width, int client_height);
+  RecordedPicture PictureNow() const;
+
+  WindowSystem& inner_;
+  LineSink sink_;
+  std::int64_t processings_ = 0;
+  // Messages shown to the program and not taken yet (oldest first).
+  std::deque<Message> shown_;
+  PictureSource* picture_ = nullptr;
+  std::optional<RecordedPicture> last_picture_;
+  int client_width_ = 0;
+  int client_height_ = 0;
+  std::function<void(int, int)> resize_handler_;
+};
+
+}  // namespace glidebox
