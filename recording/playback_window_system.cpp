@@ -52,7 +52,7 @@ bool PlayerMayDo(const Message& message) {
 
 }  // namespace
 
-PlaybackWindowSystem::PlaybackWindowSystem(WindowSystem& inner, const replay::Script& recording) : inner_(inner) {
+PlaybackWindowSystem::PlaybackWindowSystem(WindowSystem& inner, const replay::Script& recording) : ForwardingWindowSystem(inner) {
   for (const replay::ScriptEvent& event : recording.events) {
     if (!event.position) continue;
     if (event.type == replay::EventType::kAnswer) {

@@ -17,12 +17,12 @@
 #include <functional>
 #include <optional>
 
-#include "screen/window_system/window_system.h"
+#include "recording/forwarding_window_system.h"
 #include "tools/replay/replay_script.h"
 
 namespace glidebox {
 
-class PlaybackWindowSystem final : public WindowSystem {
+class PlaybackWindowSystem final : public ForwardingWindowSystem {
  public:
   // `recording`: a script of the position form.
   PlaybackWindowSystem(WindowSystem& inner, const replay::Script& recording);
@@ -33,31 +33,12 @@ class PlaybackWindowSystem final : public WindowSystem {
   // The program's message processings counted so far (the player's not among them).
   std::int64_t message_processings() const { return processings_; }
 
-  bool CreateMainWindow(const WindowSpec& window_spec, PictureSource& picture) override {
-    return inner_.CreateMainWindow(window_spec, picture);
-  }
   void DestroyMainWindow() override;
-  bool MainWindowExists() const override { return inner_.MainWindowExists(); }
-  void Invalidate(const PixelRect& changed) override { inner_.Invalidate(changed); }
-  bool IsMainWindowEnabled() const override { return inner_.IsMainWindowEnabled(); }
-  void SetMainWindowEnabled(bool enabled) override { inner_.SetMainWindowEnabled(enabled); }
-  void FocusMainWindow() override { inner_.FocusMainWindow(); }
-  void SetTextCursor(bool visible, int column, int row) override { inner_.SetTextCursor(visible, column, row); }
   std::optional<Message> PeekMessage(bool keyboard_only) override;
   std::optional<Message> TakeMessage(bool keyboard_only) override;
   void WaitMessage() override;
-  void PostQuit() override { inner_.PostQuit(); }
-  bool IsKeyHeld(VirtualKey key) const override { return inner_.IsKeyHeld(key); }
   void SetSentMessageHandler(std::function<void(const Message&)> handler) override;
-  void AnswerEndSession(bool agree) override { inner_.AnswerEndSession(agree); }
-  void Sleep(int milliseconds) override { inner_.Sleep(milliseconds); }
-  void Beep() override { inner_.Beep(); }
-  std::int64_t NowMilliseconds() const override { return inner_.NowMilliseconds(); }
   std::optional<BoxAnswer> ShowMessageBox(const MessageBoxRequest& request) override;
-  ClipboardResult SetClipboardText(const std::string& utf8) override { return inner_.SetClipboardText(utf8); }
-  ClipboardResult SetClipboardPicture(const std::uint32_t* pixels, int width, int height) override {
-    return inner_.SetClipboardPicture(pixels, width, height);
-  }
 
  private:
   struct Placed {
@@ -74,7 +55,6 @@ class PlaybackWindowSystem final : public WindowSystem {
   std::optional<std::size_t> FirstWaiting(const std::deque<Message>& queue, bool keyboard_only) const;
   std::optional<Message> Look(bool keyboard_only, bool take);
 
-  WindowSystem& inner_;
   std::deque<Placed> placed_;
   std::deque<BoxAnswer> answers_;
   std::deque<Message> recorded_;  // delivered, not yet taken

@@ -10,7 +10,7 @@
 namespace glidebox {
 
 RecordingWindowSystem::RecordingWindowSystem(WindowSystem& inner, LineSink sink)
-    : inner_(inner), sink_(std::move(sink)) {
+    : ForwardingWindowSystem(inner), sink_(std::move(sink)) {
   inner_.SetResizeHandler([this](int width, int height) { Resized(width, height); });
 }
 

@@ -17,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "screen/window_system/window_system.h"
+#include "recording/forwarding_window_system.h"
 
 namespace glidebox {
 
@@ -27,7 +27,7 @@ struct RecordedPicture {
   std::uint64_t hash = 0;  // see replay::PictureHash
 };
 
-class RecordingWindowSystem final : public WindowSystem {
+class RecordingWindowSystem final : public ForwardingWindowSystem {
  public:
   // Each event as a script line without its newline: "<ms> @<n> <event>".
   using LineSink = std::function<void(const std::string& line)>;
@@ -45,28 +45,12 @@ class RecordingWindowSystem final : public WindowSystem {
 
   bool CreateMainWindow(const WindowSpec& window_spec, PictureSource& picture) override;
   void DestroyMainWindow() override;
-  bool MainWindowExists() const override { return inner_.MainWindowExists(); }
-  void Invalidate(const PixelRect& changed) override { inner_.Invalidate(changed); }
-  bool IsMainWindowEnabled() const override { return inner_.IsMainWindowEnabled(); }
-  void SetMainWindowEnabled(bool enabled) override { inner_.SetMainWindowEnabled(enabled); }
-  void FocusMainWindow() override { inner_.FocusMainWindow(); }
-  void SetTextCursor(bool visible, int column, int row) override { inner_.SetTextCursor(visible, column, row); }
   std::optional<Message> PeekMessage(bool keyboard_only) override;
   std::optional<Message> TakeMessage(bool keyboard_only) override;
   void WaitMessage() override;
-  void PostQuit() override { inner_.PostQuit(); }
-  bool IsKeyHeld(VirtualKey key) const override { return inner_.IsKeyHeld(key); }
   void SetSentMessageHandler(std::function<void(const Message&)> handler) override;
-  void AnswerEndSession(bool agree) override { inner_.AnswerEndSession(agree); }
   void SetResizeHandler(std::function<void(int client_width, int client_height)> handler) override;
-  void Sleep(int milliseconds) override { inner_.Sleep(milliseconds); }
-  void Beep() override { inner_.Beep(); }
-  std::int64_t NowMilliseconds() const override { return inner_.NowMilliseconds(); }
   std::optional<BoxAnswer> ShowMessageBox(const MessageBoxRequest& request) override;
-  ClipboardResult SetClipboardText(const std::string& utf8) override { return inner_.SetClipboardText(utf8); }
-  ClipboardResult SetClipboardPicture(const std::uint32_t* pixels, int width, int height) override {
-    return inner_.SetClipboardPicture(pixels, width, height);
-  }
 
  private:
   void Write(const std::string& event);
@@ -75,7 +59,6 @@ class RecordingWindowSystem final : public WindowSystem {
   void Resized(int client_width, int client_height);
   RecordedPicture PictureNow() const;
 
-  WindowSystem& inner_;
   LineSink sink_;
   std::int64_t processings_ = 0;
   // Messages shown to the program and not taken yet (oldest first).

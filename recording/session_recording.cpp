@@ -6,23 +6,9 @@
 #include "platform/platform.h"
 
 #include "tools/replay/expect_lines.h"
+#include "tools/replay/state_snapshot.h"
 
 namespace glidebox {
-
-replay::StateSnapshot SnapshotOf(const GameState& s) {
-  replay::StateSnapshot out;
-  out.BallX = s.BallX.value();
-  out.BallY = s.BallY.value();
-  out.Score = s.Score.value();
-  out.VerticalMode = s.VerticalMode.value();
-  out.HorizontalMode = s.HorizontalMode.value();
-  out.PauseLevel = s.PauseLevel.value();
-  for (int i = 1; i <= 7; ++i) {
-    out.PillarX[i - 1] = s.PillarX.elements()[i].value();
-    out.GapTop[i - 1] = s.GapTop.elements()[i].value();
-  }
-  return out;
-}
 
 std::optional<std::string> RecordingPlaceProblem(const std::filesystem::path& file) {
   if (file.empty() || !file.has_filename()) return "a recording needs a file name";
@@ -63,7 +49,7 @@ void SessionRecording::OnGameOver(const GameState& state) {
 void SessionRecording::Finish(int exit_code, const GameState& state) {
   const std::string moment = windows_.Moment() + " ";
   Line(moment + replay::ExpectExit(exit_code));
-  Line(moment + replay::ExpectState(SnapshotOf(state)));
+  Line(moment + replay::ExpectState(replay::SnapshotOf(state)));
   if (const std::optional<RecordedPicture> picture = windows_.LastPicture()) {
     Line(moment + replay::ExpectPicture(replay::PictureCheck{picture->width, picture->height, picture->hash}));
   }

@@ -48,7 +48,4 @@ class SessionRecording : public GameObserver {
 // Why a recording cannot go to `file` (its folder is missing), if it cannot.
 std::optional<std::string> RecordingPlaceProblem(const std::filesystem::path& file);
 
-// The game's variables as a replay report shows them.
-replay::StateSnapshot SnapshotOf(const GameState& state);
-
 }  // namespace glidebox

@@ -16,6 +16,7 @@
 #include "tests/frame/temporary_folder.h"
 #include "tools/replay/expect_lines.h"
 #include "tools/replay/replay_script.h"
+#include "tools/replay/state_snapshot.h"
 
 namespace glidebox {
 namespace {
@@ -48,7 +49,7 @@ class Watcher : public GameObserver {
   void OnWindowClosing(const MainForm& form) override {
     if (also_ != nullptr) also_->OnWindowClosing(form);
   }
-  void OnPlayStep(const GameState& state) override { seen_.steps.push_back(SnapshotOf(state)); }
+  void OnPlayStep(const GameState& state) override { seen_.steps.push_back(replay::SnapshotOf(state)); }
   void OnGameOver(const GameState& state) override {
     seen_.scores.push_back(state.Score.value());
     if (also_ != nullptr) also_->OnGameOver(state);

@@ -7,6 +7,7 @@
 #include "game/run_glidebox.h"
 #include "screen/main_form.h"
 #include "screen/text/default_text_rasteriser.h"
+#include "tools/replay/state_snapshot.h"
 
 namespace glidebox::replay {
 namespace {
@@ -51,20 +52,6 @@ class ReplayObserver : public GameObserver {
   MainForm* form_ = nullptr;
 };
 
-StateSnapshot Snapshot(const GameState& s) {
-  StateSnapshot out;
-  out.BallX = s.BallX.value();
-  out.BallY = s.BallY.value();
-  out.Score = s.Score.value();
-  out.VerticalMode = s.VerticalMode.value();
-  out.HorizontalMode = s.HorizontalMode.value();
-  out.PauseLevel = s.PauseLevel.value();
-  for (int i = 1; i <= 7; ++i) {
-    out.PillarX[i - 1] = s.PillarX.elements()[i].value();
-    out.GapTop[i - 1] = s.GapTop.elements()[i].value();
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -102,7 +89,7 @@ ReplayResult RunReplay(const Script& script, std::optional<std::int64_t> max_ste
   windows.on_idle = nullptr;
 
   result.virtual_ms = windows.now_ms();
-  result.state = Snapshot(state);
+  result.state = SnapshotOf(state);
   result.message_boxes = windows.message_boxes();
   result.beeps = windows.beeps();
   return result;
