@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "tools/replay/replay_options.h"
 #include "tools/replay/replay_report.h"
 #include "tools/replay/replay_run.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: the run failed: %s\n", kTool, e.what());
     return 1;
   }
+  glidebox::platform::MakeStandardOutputBinary();  // the report's bytes are the same everywhere
   std::cout << ReportJson(result) << std::flush;
   if (!std::cout) {
     std::fprintf(stderr, "%s: cannot write the report to standard output\n", kTool);
