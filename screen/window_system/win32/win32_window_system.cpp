@@ -13,7 +13,8 @@ namespace glidebox {
 namespace {
 
 constexpr wchar_t kClassName[] = L"glidebox";
-constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL;
+// The scroll bars come and go with ShowScrollBar, by the scroll rule.
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW;
 // System commands must leave the low four bits to the system.
 constexpr UINT kCopyTextCommand = 0x0100;
 constexpr UINT kCopyPictureCommand = 0x0110;
@@ -65,7 +66,7 @@ int Win32WindowSystem::Scale() const {
 SIZE Win32WindowSystem::WindowSizeForClient(int width, int height) const {
   RECT rect{0, 0, width, height};
   const UINT dpi = window_ != nullptr ? ::GetDpiForWindow(window_) : 96;
-  ::AdjustWindowRectExForDpi(&rect, kStyle & ~(WS_HSCROLL | WS_VSCROLL), FALSE, 0, dpi);
+  ::AdjustWindowRectExForDpi(&rect, kStyle, FALSE, 0, dpi);
   return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
