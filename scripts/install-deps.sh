@@ -19,6 +19,8 @@ packages=(
   xvfb openbox xdotool wmctrl imagemagick x11-utils python3
   # the fuzz targets: clang's libFuzzer and sanitizer run-times, a JSON reader
   clang libclang-rt-14-dev nlohmann-json3-dev
+  # the Windows build (MinGW-w64, googletest's sources, the zip) and its tests under Wine
+  g++-mingw-w64-x86-64-posix googletest zip wine wine64
 )
 
 missing=()

@@ -321,7 +321,11 @@ LRESULT Win32WindowSystem::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return end_session_agreed_ ? TRUE : FALSE;
     }
     case WM_ENDSESSION:
-      return 0;  // the session ends (or goes on) as the query's answer said
+      // Sent once the session really ends; Windows may end the process soon after
+      // this returns, so the program's end begins here (the window goes, the quit
+      // is posted). A log-off that was cancelled after all changes nothing.
+      if (wparam != FALSE && sent_handler_) sent_handler_(Message{MessageKind::kEndSession});
+      return 0;
     case WM_SYSCOMMAND:
       if ((wparam & 0xFFF0) == kCopyTextCommand) {
         Push(Message{MessageKind::kCopyText});
