@@ -4,6 +4,10 @@
 // the local time. One implementation per system (posix/, windows/), chosen by the
 // build; the game, the frame and the tools call these plain functions and nothing
 // of the system themselves. Every function may be called from any thread.
+//
+// A Windows source that needs <windows.h> as well includes this header first and
+// then undoes <windows.h>'s ReplaceFile macro (#undef ReplaceFile), which would
+// otherwise rename ReplaceFile below to the system's ReplaceFileW.
 
 #include <ctime>
 #include <filesystem>
