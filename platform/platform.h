@@ -5,9 +5,9 @@
 // build; the game, the frame and the tools call these plain functions and nothing
 // of the system themselves. Every function may be called from any thread.
 //
-// A Windows source that needs <windows.h> as well includes this header first and
-// then undoes <windows.h>'s ReplaceFile macro (#undef ReplaceFile), which would
-// otherwise rename ReplaceFile below to the system's ReplaceFileW.
+// A Windows source that includes <windows.h> as well undoes its ReplaceFile macro
+// (#undef ReplaceFile) after it and before this header's ReplaceFile is declared
+// or called: the macro would rename it to the system's ReplaceFileW.
 
 #include <ctime>
 #include <filesystem>
