@@ -6,7 +6,8 @@
       program under Wine in the given Wine prefix, drives it with xdotool and
       wmctrl and checks its picture: the title screen's pixels, steering after a
       key, the close question (No goes on, Yes ends with exit code 0), Ctrl+C
-      with its prompt and a key ending with exit code 0.
+      with its prompt and a key ending with exit code 0, a start minimised (the
+      show state handed over at start-up).
       Exits 77 (skipped) when Xvfb or Wine is missing.
 """
 
@@ -23,13 +24,24 @@ import desktop_test as d  # noqa: E402  (the desktop test's tools: Desktop, Prog
 BLACK = d.BLACK
 
 
-def launcher(workdir, wine, executable):
-    """A program to start in the place of glidebox: Wine running glidebox.exe."""
-    path = os.path.join(workdir, "glidebox-under-wine")
+def launcher(workdir, wine, executable, name="glidebox-under-wine", how=""):
+    """A program to start in the place of glidebox: Wine running glidebox.exe
+    (through `how`, such as Wine's `start /wait /min /unix`)."""
+    path = os.path.join(workdir, name)
     with open(path, "w") as f:
-        f.write("#!/bin/sh\nexec %s %s\n" % (shlex_quote(wine), shlex_quote(executable)))
+        f.write("#!/bin/sh\nexec %s %s%s\n" % (shlex_quote(wine), how, shlex_quote(executable)))
     os.chmod(path, 0o755)
     return path
+
+
+def restored_title(desktop, window):
+    """Whether the window shows the title screen (it may be still coming back)."""
+    if not desktop.viewable(window):
+        return False
+    try:
+        return d.is_title_screen(desktop.screenshot(window))
+    except d.Failure:
+        return False
 
 
 def shlex_quote(text):
@@ -111,6 +123,29 @@ def end_to_end(executable, prefix):
         d.check(status == 0, "the interrupt ended with exit code %s: %s" % (status, interrupted.log()))
         print("Ctrl+C: the prompt shows (%d text pixels); a key ends the program with exit code 0"
               % prompt.count(BLACK, 0, 0, 639, 120))
+
+        # Started minimised (as a shortcut set to "Minimised" starts it): Windows
+        # hands the show state over in the start-up information.
+        minimised = launcher(workdir, wine, executable, "glidebox-minimised", "start /wait /min /unix ")
+        process = d.start_logged([minimised], os.path.join(workdir, "minimised.log"), env=desktop.env)
+        try:
+            window = d.poll("the minimised window", lambda: desktop.window_titled("glidebox"), timeout=60)
+            d.poll("the window manager to see it minimised",
+                   lambda: "_NET_WM_STATE_HIDDEN" in desktop.property(window, "_NET_WM_STATE"))
+            d.check(not desktop.viewable(window), "the window started minimised is shown")
+            desktop.run(["wmctrl", "-i", "-a", window])
+            d.poll("the restored title screen", lambda: restored_title(desktop, window))
+            desktop.run(["wmctrl", "-i", "-c", window])
+            box = d.poll("the close question", lambda: desktop.window_titled("終了"))
+            desktop.run(["xdotool", "windowactivate", "--sync", box])
+            desktop.run(["xdotool", "key", "--clearmodifiers", "Return"])
+            status = process.wait(d.TIMEOUT)
+            d.check(status == 0, "the minimised start ended with exit code %s" % status)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        print("start-up show state: started minimised, restored to the title screen")
         return 0
     finally:
         for started in programs:

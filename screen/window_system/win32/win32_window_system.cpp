@@ -218,6 +218,7 @@ void Win32WindowSystem::Scroll(int bar, WPARAM request) {
   info.nPos = position;
   ::SetScrollInfo(window_, bar, &info, TRUE);
   ::InvalidateRect(window_, nullptr, FALSE);
+  if (cursor_visible_) SetTextCursor(true, cursor_column_, cursor_row_);  // the caret moves with the view
 }
 
 bool Win32WindowSystem::IsMainWindowEnabled() const { return window_ != nullptr && ::IsWindowEnabled(window_); }
@@ -373,8 +374,11 @@ LRESULT Win32WindowSystem::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_VSCROLL:
       Scroll(SB_VERT, wparam);
       return 0;
-    case WM_SETFOCUS:
+    case WM_SETFOCUS:  // the caret belongs to the window with the focus
       if (cursor_visible_) SetTextCursor(true, cursor_column_, cursor_row_);
+      break;
+    case WM_KILLFOCUS:
+      if (cursor_visible_) ::DestroyCaret();
       break;
     case WM_ERASEBKGND:
       return 1;  // the picture covers the client area
