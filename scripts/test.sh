@@ -22,5 +22,6 @@ ctest --test-dir "$here/build/fuzz" --output-on-failure -j"${GLIDEBOX_JOBS:-$(np
 GLIDEBOX_GLYPH_TABLE_TOOL="$build/bin/glidebox-glyph-table" \
   "$here/scripts/build-windows.sh" -DGLIDEBOX_HOST_REPLAY="$build/bin/glidebox-replay"
 prefix="$here/build/windows/wineprefix"
-[ -f "$prefix/system.reg" ] || WINEPREFIX="$prefix" WINEDEBUG=-all wineboot -i >/dev/null 2>&1
+# Without Mono and Gecko: nothing here needs them, and nobody is there to answer their installers.
+[ -f "$prefix/system.reg" ] || WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
 ctest --test-dir "$here/build/windows" --output-on-failure -j"${GLIDEBOX_JOBS:-$(nproc)}" "$@"
