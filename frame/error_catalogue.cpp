@@ -80,7 +80,7 @@ ErrorCatalogue ErrorCatalogue::Parse(std::string_view utf8, std::string_view ori
 }
 
 std::filesystem::path ErrorCatalogue::DefaultFolder(const std::string& executable_path) {
-  std::filesystem::path program(executable_path);
+  std::filesystem::path program = platform::PathFromUtf8(executable_path);
   if (!program.has_parent_path()) program = platform::ExecutableFile();
   std::error_code error;
   if (const auto resolved = std::filesystem::weakly_canonical(program, error); !error) program = resolved;

@@ -30,6 +30,7 @@ class ErrorCatalogue {
   // The data folder beside the executable (../share/glidebox by default; the
   // install folders chosen for the build decide). An executable path without
   // a folder stands for the running program, as the system names it.
+  // `executable_path` is UTF-8.
   static std::filesystem::path DefaultFolder(const std::string& executable_path);
 
   // The text for `number`, as code page 932 bytes.

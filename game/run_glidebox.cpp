@@ -8,6 +8,7 @@
 #include "frame/run_time.h"
 #include "frame/run_time_error.h"
 #include "game/glidebox_game.h"
+#include "platform/platform.h"
 #include "screen/main_form.h"
 
 namespace glidebox {
@@ -16,7 +17,7 @@ namespace {
 
 // The executable's file name without its folder and its last extension.
 std::string BaseName(const std::string& executable_path) {
-  std::string name = std::filesystem::path(executable_path).stem().string();
+  std::string name = platform::PathToUtf8(platform::PathFromUtf8(executable_path).stem());
   return name.empty() ? "glidebox" : name;
 }
 

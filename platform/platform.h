@@ -4,6 +4,10 @@
 // the local time. One implementation per system (posix/, windows/), chosen by the
 // build; the game, the frame and the tools call these plain functions and nothing
 // of the system themselves. Every function may be called from any thread.
+//
+// A Windows source that includes <windows.h> as well undoes its ReplaceFile macro
+// (#undef ReplaceFile) after it and before this header's ReplaceFile is declared
+// or called: the macro would rename it to the system's ReplaceFileW.
 
 #include <ctime>
 #include <filesystem>
@@ -54,5 +58,19 @@ std::optional<std::filesystem::path> MakeTemporaryFolder(std::string_view prefix
 
 // The local calendar time (with the user's time zone) of `when`.
 std::tm LocalTime(std::time_t when);
+
+// Makes standard output take bytes as they are: no line-end translation.
+void MakeStandardOutputBinary();
+
+// Paths and UTF-8 text: the program keeps file names as UTF-8 strings; a
+// std::string given straight to std::filesystem::path is read in the system's
+// narrow code page on Windows, which is not UTF-8.
+inline std::filesystem::path PathFromUtf8(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+inline std::string PathToUtf8(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
 
 }  // namespace glidebox::platform

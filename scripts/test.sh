@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # every test (unit, scenario, replay regression, desktop end-to-end under Xvfb),
-# then builds the fuzz targets (clang, libFuzzer) and runs each for a short time.
+# then builds the fuzz targets (clang, libFuzzer) and runs each for a short time,
+# then the Windows build (MinGW-w64) and its tests under Wine.
 # GLIDEBOX_JOBS limits the parallel jobs (default: one per core).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -15,3 +16,12 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir "$build" --output-on-failure -j"${GLIDEBOX_JOBS:-$(nproc)}" "$@"
 "$here/scripts/fuzz-build.sh"
 ctest --test-dir "$here/build/fuzz" --output-on-failure -j"${GLIDEBOX_JOBS:-$(nproc)}" "$@"
+
+# The Windows build (with the glyph table tool and the replays of the build
+# above), its tests under Wine in a Wine prefix of its own, made once.
+GLIDEBOX_GLYPH_TABLE_TOOL="$build/bin/glidebox-glyph-table" \
+  "$here/scripts/build-windows.sh" -DGLIDEBOX_HOST_REPLAY="$build/bin/glidebox-replay"
+prefix="$here/build/windows/wineprefix"
+# Without Mono and Gecko: nothing here needs them, and nobody is there to answer their installers.
+[ -f "$prefix/system.reg" ] || WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
+ctest --test-dir "$here/build/windows" --output-on-failure -j"${GLIDEBOX_JOBS:-$(nproc)}" "$@"

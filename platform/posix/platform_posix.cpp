@@ -145,4 +145,6 @@ std::tm LocalTime(std::time_t when) {
   return local;
 }
 
+void MakeStandardOutputBinary() {}  // POSIX streams never translate
+
 }  // namespace glidebox::platform

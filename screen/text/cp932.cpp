@@ -1,56 +1,13 @@
 #include "screen/text/cp932.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstddef>
+
+#include "screen/text/cp932_converter.h"
 
 namespace glidebox {
 namespace {
 
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
-
-// One iconv conversion descriptor; each call converts a whole input afresh.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (ok()) iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-  // Appends the conversion of all of `in` to `out`; false (and `out` as it was)
-  // when any part of the input cannot be converted.
-  bool Convert(std::string_view in, std::string& out) {
-    if (!ok()) return false;
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
-    const std::size_t kept = out.size();
-    char* in_ptr = const_cast<char*>(in.data());  // iconv's signature is not const-correct
-    std::size_t in_left = in.size();
-    char buffer[256];
-    while (true) {
-      char* out_ptr = buffer;
-      std::size_t out_left = sizeof buffer;
-      const bool finishing = in_left == 0;
-      const std::size_t result = finishing ? iconv(cd_, nullptr, nullptr, &out_ptr, &out_left)
-                                           : iconv(cd_, &in_ptr, &in_left, &out_ptr, &out_left);
-      out.append(buffer, static_cast<std::size_t>(out_ptr - buffer));
-      if (result != static_cast<std::size_t>(-1)) {
-        if (finishing) return true;
-        continue;  // all input taken; flush on the next turn
-      }
-      if (errno == E2BIG) continue;  // the buffer is full; it has been emptied into `out`
-      out.resize(kept);  // EILSEQ or EINVAL: not convertible
-      return false;
-    }
-  }
-
- private:
-  iconv_t cd_;
-};
 
 bool IsTrailByte(unsigned char byte) { return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC); }
 
@@ -72,14 +29,14 @@ std::vector<std::string_view> SplitCp932(std::string_view cp932) {
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {
-  Converter converter("UTF-8", "CP932");
+  const Cp932Converter converter;
   std::string utf8;
   utf8.reserve(cp932.size() * 3 / 2);
   std::size_t i = 0;
   while (i < cp932.size()) {
     const auto lead = static_cast<unsigned char>(cp932[i]);
     if (Cp932CharLength(lead) == 2 && i + 1 < cp932.size()) {
-      if (converter.Convert(cp932.substr(i, 2), utf8)) {
+      if (converter.ToUtf8(cp932.substr(i, 2), utf8)) {
         i += 2;
         continue;
       }
@@ -92,7 +49,7 @@ std::string Cp932ToUtf8(std::string_view cp932) {
     }
     if (lead < 0x80 && !converter.ok()) {
       utf8 += static_cast<char>(lead);  // no converter at all: ASCII is still ASCII
-    } else if (!converter.Convert(cp932.substr(i, 1), utf8)) {
+    } else if (!converter.ToUtf8(cp932.substr(i, 1), utf8)) {
       utf8 += kReplacementUtf8;
     }
     ++i;
@@ -101,19 +58,21 @@ std::string Cp932ToUtf8(std::string_view cp932) {
 }
 
 std::optional<std::string> Utf8ToCp932(std::string_view utf8) {
-  Converter converter("CP932", "UTF-8");
   std::string cp932;
-  if (!converter.Convert(utf8, cp932)) return std::nullopt;
+  if (!Cp932Converter().FromUtf8(utf8, cp932)) return std::nullopt;
   return cp932;
 }
 
 std::optional<char32_t> Cp932CharToCodePoint(std::string_view character) {
   if (character.empty() || character.size() > 2) return std::nullopt;
-  Converter converter("UTF-32LE", "CP932");
-  std::string utf32;
-  if (!converter.Convert(character, utf32) || utf32.size() != 4) return std::nullopt;
-  char32_t code_point = 0;
-  for (int k = 3; k >= 0; --k) code_point = (code_point << 8) | static_cast<unsigned char>(utf32[static_cast<std::size_t>(k)]);
+  std::string utf8;
+  if (!Cp932Converter().ToUtf8(character, utf8) || utf8.empty()) return std::nullopt;
+  // Exactly one code point, decoded from its UTF-8 bytes.
+  const auto lead = static_cast<unsigned char>(utf8[0]);
+  const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  if (utf8.size() != length) return std::nullopt;
+  char32_t code_point = length == 1 ? lead : lead & (0x7Fu >> length);
+  for (std::size_t k = 1; k < length; ++k) code_point = (code_point << 6) | (static_cast<unsigned char>(utf8[k]) & 0x3Fu);
   return code_point;
 }
 

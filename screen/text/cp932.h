@@ -1,7 +1,8 @@
 #pragma once
 // Code page 932 (Shift-JIS as Windows extends it), the encoding of every text of
-// the program: conversion to and from UTF-8 through glibc's iconv, and splitting a
-// byte string into its one- and two-byte characters.
+// the program: conversion to and from UTF-8 through the system's converter
+// (cp932_converter.h), and splitting a byte string into its one- and two-byte
+// characters.
 
 #include <optional>
 #include <string>

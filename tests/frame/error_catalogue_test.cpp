@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "frame/install_layout.h"
+#include "platform/platform.h"
 #include "screen/text/cp932.h"
 #include "tests/frame/temporary_folder.h"
 
@@ -86,13 +87,13 @@ TEST(ErrorCatalogue, LiesInTheDataFolderBesideTheProgram) {
   // The build's install folders decide the path: ../share/glidebox by default,
   // ../share/games/glidebox from games/ in a Debian package.
   EXPECT_EQ(ErrorCatalogue::DefaultFolder("/opt/glidebox/bin/glidebox"),
-            (std::filesystem::path("/opt/glidebox/bin") / kDataFolderFromPrograms).lexically_normal());
+            (std::filesystem::absolute("/opt/glidebox/bin") / kDataFolderFromPrograms).lexically_normal());
   if (std::string_view(kDataFolderFromPrograms) == "../share/glidebox") {
     EXPECT_EQ(ErrorCatalogue::DefaultFolder("/opt/glidebox/bin/glidebox"),
-              std::filesystem::path("/opt/glidebox/share/glidebox"));
+              std::filesystem::absolute("/opt/glidebox/share/glidebox").lexically_normal());
   }
   // A bare name is the running program itself: this test, in the build's program folder.
-  const auto running = std::filesystem::canonical("/proc/self/exe");
+  const auto running = std::filesystem::canonical(platform::ExecutableFile());
   EXPECT_EQ(ErrorCatalogue::DefaultFolder("glidebox"),
             (running.parent_path() / kDataFolderFromPrograms).lexically_normal());
 }

@@ -1,18 +1,18 @@
 #pragma once
 // A fresh folder for one test, removed with everything in it afterwards.
 
-#include <cstdlib>
 #include <filesystem>
-#include <string>
 #include <system_error>
+
+#include "platform/platform.h"
 
 namespace glidebox::testing {
 
 class TemporaryFolder {
  public:
   TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "glidebox-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    std::error_code error;
+    if (auto made = platform::MakeTemporaryFolder("glidebox-test-", error)) path_ = std::move(*made);
   }
   ~TemporaryFolder() {
     std::error_code ignored;

@@ -26,15 +26,15 @@ constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
 
 struct IntCase {
   long double value;
-  long expected;  // the rounded value, or kError6 / kError5
+  long long expected;  // the rounded value, or kError6 / kError5
 };
-constexpr long kError6 = 1L << 40;
-constexpr long kError5 = (1L << 40) + 1;
+constexpr long long kError6 = 1LL << 40;
+constexpr long long kError5 = (1LL << 40) + 1;
 
 template <typename Convert>
 void CheckRounding(Convert convert, const std::vector<IntCase>& cases) {
   for (const IntCase& c : cases) {
-    long result = 0;
+    long long result = 0;
     const int error = ErrorRaisedBy([&] { result = convert(Ext(c.value)); });
     if (c.expected == kError6) {
       EXPECT_EQ(error, error::kOverflow) << c.value;

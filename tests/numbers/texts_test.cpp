@@ -1,11 +1,10 @@
 #include "game/texts.h"
 #include "frame/frame_texts.h"
 #include "screen/screen_texts.h"
+#include "screen/text/cp932_converter.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
-#include <cerrno>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,20 +12,11 @@
 namespace glidebox {
 namespace {
 
-// Code page 932 to UTF-8, or nothing when the bytes are not valid code page 932.
+// Code page 932 to UTF-8 by the system's converter, or nothing when the bytes
+// are not valid code page 932.
 std::optional<std::string> Cp932ToUtf8(std::string_view cp932) {
-  iconv_t converter = iconv_open("UTF-8", "CP932");
-  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string in(cp932);
-  std::string out(in.size() * 4 + 4, '\0');
-  char* in_ptr = in.data();
-  size_t in_left = in.size();
-  char* out_ptr = out.data();
-  size_t out_left = out.size();
-  const size_t result = iconv(converter, &in_ptr, &in_left, &out_ptr, &out_left);
-  iconv_close(converter);
-  if (result == static_cast<size_t>(-1) || in_left != 0) return std::nullopt;
-  out.resize(out.size() - out_left);
+  std::string out;
+  if (!Cp932Converter().ToUtf8(cp932, out)) return std::nullopt;
   return out;
 }
 

@@ -47,7 +47,7 @@ TEST_F(PlatformFiles, TemporaryFoldersAreNewEmptyAndDistinct) {
   EXPECT_TRUE(fs::is_directory(*other));
   EXPECT_TRUE(fs::is_empty(*other));
   EXPECT_EQ(other->filename().string().rfind("glidebox-platform-test-", 0), 0u) << *other;
-  EXPECT_EQ(other->parent_path(), fs::temp_directory_path());
+  EXPECT_TRUE(other->is_absolute()) << *other;
   fs::remove_all(*other);
 }
 

@@ -12,7 +12,7 @@ if(DEFINED ARGS_FILE AND EXISTS "${ARGS_FILE}")
 endif()
 
 execute_process(
-  COMMAND "${TOOL}" --script "${SCRIPT}" ${extra_args}
+  COMMAND ${TOOL} --script "${SCRIPT}" ${extra_args}
   OUTPUT_FILE "${ACTUAL}"
   ERROR_VARIABLE errors
   RESULT_VARIABLE status)

@@ -4,7 +4,7 @@
 #   cmake -DTOOL=... -DSCRIPT=... -DPNG=out.png -P run_png.cmake
 file(REMOVE "${PNG}")
 execute_process(
-  COMMAND "${TOOL}" --script "${SCRIPT}" --png "${PNG}"
+  COMMAND ${TOOL} --script "${SCRIPT}" --png "${PNG}"
   OUTPUT_QUIET
   ERROR_VARIABLE errors
   RESULT_VARIABLE status)

@@ -10,7 +10,7 @@ if(DEFINED STDIN)
 endif()
 
 execute_process(
-  COMMAND "${TOOL}" ${ARGS}
+  COMMAND ${TOOL} ${ARGS}
   ${input_args}
   OUTPUT_VARIABLE output
   ERROR_VARIABLE errors

@@ -6,7 +6,7 @@ math(EXPR size "${MAX_BYTES} + 1")
 string(REPEAT "\n" ${size} blank_lines)
 file(WRITE "${SCRIPT}" "${blank_lines}")
 execute_process(
-  COMMAND "${TOOL}" --script "${SCRIPT}"
+  COMMAND ${TOOL} --script "${SCRIPT}"
   OUTPUT_VARIABLE output
   ERROR_VARIABLE errors
   RESULT_VARIABLE status)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tools/replay/json_text.h"
+#include "platform/platform.h"
 #include "tools/replay/replay_options.h"
 #include "tools/replay/replay_report.h"
 #include "tools/replay/replay_run.h"
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: the run failed: %s\n", kTool, e.what());
     return 1;
   }
+  glidebox::platform::MakeStandardOutputBinary();  // the report's bytes are the same everywhere
   if (options.verify_file) return Verify(*options.verify_file, script.expected, result, windows, options.png_file);
   std::cout << ReportJson(result) << std::flush;
   if (!std::cout) {

@@ -1,0 +1,147 @@
+// Windows: GetModuleFileNameW, the user's local application data folder,
+// CreateFileW + FlushFileBuffers + MoveFileExW, GetTempPathW, localtime_s.
+#include <windows.h>
+#include <knownfolders.h>
+#include <shlobj.h>
+#undef ReplaceFile  // the system's macro for ReplaceFileW, not ours
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace glidebox::platform {
+
+namespace {
+
+std::error_code LastError() { return {static_cast<int>(::GetLastError()), std::system_category()}; }
+
+bool IsFolder(const std::filesystem::path& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// A name no other call of this process has used: the process id, a counter and
+// the time, so that two programs writing beside each other do not collide.
+std::wstring UniqueEnding() {
+  static std::atomic<unsigned> counter{0};
+  return std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(counter++) + L"-" +
+         std::to_wstring(::GetTickCount64());
+}
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD chunk = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+    DWORD written = 0;
+    if (!::WriteFile(file, bytes.data(), chunk, &written, nullptr)) return false;
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path ExecutableFile() {
+  std::wstring name(MAX_PATH, L'\0');
+  while (true) {
+    const DWORD length = ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+    if (length == 0) return {};
+    if (length < name.size()) {
+      name.resize(length);
+      return std::filesystem::path(name);
+    }
+    if (name.size() >= 32768) return {};  // longer than any path Windows accepts
+    name.resize(name.size() * 2);  // cut off: try again with more room
+  }
+}
+
+std::optional<std::filesystem::path> StateFolder(std::string_view app) {
+  PWSTR local = nullptr;
+  const HRESULT result = ::SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &local);
+  std::optional<std::filesystem::path> folder;
+  if (SUCCEEDED(result) && local != nullptr && local[0] != L'\0') {
+    folder = std::filesystem::path(local) / std::filesystem::path(std::string(app));
+  }
+  ::CoTaskMemFree(local);
+  return folder;
+}
+
+std::error_code MakePrivateFolders(const std::filesystem::path& folder) {
+  // Folders below the user's profile inherit its permissions: the user's alone.
+  std::filesystem::path partial;
+  for (const auto& part : folder) {
+    partial /= part;
+    if (!partial.has_relative_path()) continue;  // "C:", "C:\" or a share's root
+    if (!::CreateDirectoryW(partial.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+      return LastError();
+    }
+  }
+  if (!IsFolder(folder)) {
+    if (::GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) return LastError();
+    return std::make_error_code(std::errc::not_a_directory);
+  }
+  return {};
+}
+
+std::optional<ReplaceFailure> ReplaceFile(const std::filesystem::path& file, std::string_view bytes) {
+  const std::filesystem::path temporary = file.wstring() + L"." + UniqueEnding() + L".tmp";
+  HANDLE handle = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_TEMPORARY, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return ReplaceFailure{"creating a temporary file", LastError()};
+  bool ok = WriteAll(handle, bytes) && ::FlushFileBuffers(handle);
+  std::error_code error = ok ? std::error_code() : LastError();
+  if (!::CloseHandle(handle) && ok) {
+    ok = false;
+    error = LastError();
+  }
+  const char* step = "writing the file";
+  if (ok) {
+    // The temporary attribute only served while writing.
+    ::SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!::MoveFileExW(temporary.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      ok = false;
+      error = LastError();
+      step = "replacing the file";
+    }
+  }
+  if (!ok) {
+    ::DeleteFileW(temporary.c_str());
+    return ReplaceFailure{step, error};
+  }
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> MakeTemporaryFolder(std::string_view prefix, std::error_code& error) {
+  error.clear();
+  wchar_t base[MAX_PATH + 1];
+  const DWORD length = ::GetTempPathW(MAX_PATH + 1, base);
+  if (length == 0 || length > MAX_PATH) {
+    error = LastError();
+    return std::nullopt;
+  }
+  const std::wstring wide_prefix = std::filesystem::path(std::string(prefix)).wstring();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path folder = std::filesystem::path(base) / (wide_prefix + UniqueEnding());
+    if (::CreateDirectoryW(folder.c_str(), nullptr)) return folder;
+    if (::GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  error = LastError();
+  return std::nullopt;
+}
+
+std::tm LocalTime(std::time_t when) {
+  std::tm local{};
+  ::localtime_s(&local, &when);
+  return local;
+}
+
+void MakeStandardOutputBinary() {
+  std::fflush(stdout);
+  ::_setmode(::_fileno(stdout), _O_BINARY);
+}
+
+}  // namespace glidebox::platform

@@ -1,0 +1,94 @@
+#pragma once
+// The window system on Win32, for glidebox.exe: a top-level window of its own
+// class showing the picture through GDI, the thread's message queue, MessageBoxW,
+// the clipboard, MessageBeep and Sleep. Unicode (W) functions only.
+//
+// The window procedure never calls into the program: it turns key, close and
+// menu messages into Messages in a queue of this backend, which the program
+// reads at its message processing points. Windows pumps the thread's queue only
+// inside PeekMessage, TakeMessage, WaitMessage and a message box's modal loop.
+// The one exception is the log-off query (WM_QUERYENDSESSION), which Windows
+// sends synchronously and which goes to the sent-message handler; an exception
+// thrown there is kept and rethrown once the window procedure has returned.
+
+#include <windows.h>
+
+#include <chrono>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "screen/window_system/win32/win32_keys.h"
+#include "screen/window_system/window_system.h"
+
+namespace glidebox {
+
+class Win32WindowSystem final : public WindowSystem {
+ public:
+  explicit Win32WindowSystem(HINSTANCE instance);
+  ~Win32WindowSystem() override;
+  Win32WindowSystem(const Win32WindowSystem&) = delete;
+  Win32WindowSystem& operator=(const Win32WindowSystem&) = delete;
+
+  bool CreateMainWindow(const WindowSpec& window_spec, PictureSource& picture) override;
+  void DestroyMainWindow() override;
+  bool MainWindowExists() const override;
+  void Invalidate(const PixelRect& changed) override;
+  bool IsMainWindowEnabled() const override;
+  void SetMainWindowEnabled(bool enabled) override;
+  void FocusMainWindow() override;
+  void SetTextCursor(bool visible, int column, int row) override;
+
+  std::optional<Message> PeekMessage(bool keyboard_only) override;
+  std::optional<Message> TakeMessage(bool keyboard_only) override;
+  void WaitMessage() override;
+  void PostQuit() override;
+  bool IsKeyHeld(VirtualKey key) const override;
+  void SetSentMessageHandler(std::function<void(const Message&)> handler) override;
+  void AnswerEndSession(bool agree) override;
+
+  void Sleep(int milliseconds) override;
+  void Beep() override;
+  std::int64_t NowMilliseconds() const override;
+
+  std::optional<BoxAnswer> ShowMessageBox(const MessageBoxRequest& request) override;
+
+  ClipboardResult SetClipboardText(const std::string& utf8) override;
+  ClipboardResult SetClipboardPicture(const std::uint32_t* pixels, int width, int height) override;
+
+ private:
+  static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+  bool HandleKey(UINT message, WPARAM wparam, LPARAM lparam);
+  void Pump();
+  void ShowChanges();
+  void Paint();
+  void UpdateScrollBars();
+  void Scroll(int bar, WPARAM request);
+  void AddCopyMenu();
+  int Scale() const;
+  SIZE WindowSizeForClient(int width, int height) const;
+  void Push(const Message& message) { waiting_.push_back(message); }
+  std::optional<std::size_t> FirstWaiting(bool keyboard_only) const;
+  void RethrowCaught();
+
+  HINSTANCE instance_;
+  HWND window_ = nullptr;
+  PictureSource* picture_ = nullptr;
+  WindowSpec spec_;
+  std::deque<Message> waiting_;
+  RECT changed_{};  // picture pixels not yet shown; empty when right <= left
+  int scroll_x_ = 0, scroll_y_ = 0;  // the view's start, in cells
+  bool cursor_visible_ = false;
+  int cursor_column_ = 0, cursor_row_ = 0;
+  bool cancel_typed_ = false;  // Ctrl+Break's key-down typed the interrupt code already
+  Win32CharDecoder chars_;
+  std::function<void(const Message&)> sent_handler_;
+  bool end_session_agreed_ = true;
+  std::exception_ptr caught_;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace glidebox

@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+"""End-to-end test of glidebox.exe under Wine on a virtual X display.
+
+  wine_desktop_test.py GLIDEBOX.EXE WINEPREFIX
+      Starts Xvfb and openbox (as the desktop test does), runs the Windows
+      program under Wine in the given Wine prefix, drives it with xdotool and
+      wmctrl and checks its picture: the title screen's pixels, steering after a
+      key, the close question (No goes on, Yes ends with exit code 0), Ctrl+C
+      with its prompt and a key ending with exit code 0, a start minimised (the
+      show state handed over at start-up).
+      Exits 77 (skipped) when Xvfb or Wine is missing.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
+import desktop_test as d  # noqa: E402  (the desktop test's tools: Desktop, Program, pictures)
+
+BLACK = d.BLACK
+
+
+def launcher(workdir, wine, executable, name="glidebox-under-wine", how=""):
+    """A program to start in the place of glidebox: Wine running glidebox.exe
+    (through `how`, such as Wine's `start /wait /min /unix`)."""
+    path = os.path.join(workdir, name)
+    with open(path, "w") as f:
+        f.write("#!/bin/sh\nexec %s %s%s\n" % (shlex_quote(wine), how, shlex_quote(executable)))
+    os.chmod(path, 0o755)
+    return path
+
+
+def restored_title(desktop, window):
+    """Whether the window shows the title screen (it may be still coming back)."""
+    if not desktop.viewable(window):
+        return False
+    try:
+        return d.is_title_screen(desktop.screenshot(window))
+    except d.Failure:
+        return False
+
+
+def shlex_quote(text):
+    return "'" + text.replace("'", "'\\''") + "'"
+
+
+def end_to_end(executable, prefix):
+    wine = shutil.which("wine")
+    if shutil.which("Xvfb") is None or wine is None:
+        print("SKIPPED: Xvfb or Wine is not installed (scripts/install-deps.sh installs them)")
+        return d.SKIP
+    for tool in ("openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop"):
+        d.check(shutil.which(tool) is not None, tool + " is not installed (scripts/install-deps.sh installs it)")
+    os.environ["WINEPREFIX"] = prefix
+    os.environ["WINEDEBUG"] = "-all"
+    # A Wine server started by a test without a display would keep the prefix's
+    # desktop away from ours: start afresh (the test runs alone, see CMakeLists.txt).
+    subprocess.run(["wineserver", "-k"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    workdir = tempfile.mkdtemp(prefix="glidebox-wine-")
+    program = launcher(workdir, wine, executable)
+    desktop = None
+    programs = []
+    try:
+        desktop = d.Desktop(workdir)
+        game = d.Program(desktop, program, workdir, "game")
+        programs.append(game)
+        title = d.poll("the title screen",
+                       lambda: (lambda p: p if d.is_title_screen(p) else None)(game.screenshot()), timeout=60)
+        d.check_title_screen(title)
+        print("title screen: colours in place")
+
+        # (Not checked here: maximised by the window manager, Wine's X11 driver
+        # leaves the window's largest size to it, which openbox ignores.)
+
+        game.activate()
+        game.key("space")
+        d.poll("the round to start", lambda: not d.is_title_screen(game.screenshot()))
+        game.key("8")  # up: keeps the ball off the bottom wall for a while
+        first = d.poll("a pillar in the corridor",
+                       lambda: (lambda p: p if d.pillar_edges(p) else None)(game.screenshot()))
+        time.sleep(0.2)
+        second = game.screenshot()
+        d.check(d.pillar_edges(second) and d.pillar_edges(second)[0] < d.pillar_edges(first)[0],
+                "the pillars did not move: %s then %s" % (d.pillar_edges(first), d.pillar_edges(second)))
+        print("play: pillars moved from x %d to x %d" % (d.pillar_edges(first)[0], d.pillar_edges(second)[0]))
+
+        # Closing asks "終了"; No keeps the game.
+        desktop.run(["wmctrl", "-i", "-c", game.window])
+        box = d.poll("the close question", lambda: desktop.window_titled("終了"))
+        desktop.run(["xdotool", "windowactivate", "--sync", box])
+        game.key("n")
+        d.poll("the question to go", lambda: desktop.window_titled("終了") is None)
+        time.sleep(0.5)
+        d.check(game.process.poll() is None, "No ended the game: " + game.log())
+        print("close question: No keeps the game running")
+
+        # Asking again; Enter answers Yes (the default button) and the program ends with 0.
+        desktop.run(["wmctrl", "-i", "-c", game.window])
+        box = d.poll("the close question again", lambda: desktop.window_titled("終了"))
+        desktop.run(["xdotool", "windowactivate", "--sync", box])
+        game.key("Return")
+        status = game.wait_exit()
+        d.check(status == 0, "Yes ended the program with exit code %s: %s" % (status, game.log()))
+        print("close question: Yes ends the program with exit code 0")
+
+        # Ctrl+C: the prompt, then any key ends the program.
+        interrupted = d.Program(desktop, program, workdir, "interrupt")
+        programs.append(interrupted)
+        d.poll("the second title screen", lambda: d.is_title_screen(interrupted.screenshot()), timeout=60)
+        interrupted.activate()
+        interrupted.key("ctrl+c")
+        prompt = d.poll("the interrupt prompt",
+                        lambda: (lambda p: p if p.count(BLACK, 0, 0, 639, 120) > 100 else None)(
+                            interrupted.screenshot()))
+        time.sleep(0.3)
+        d.check(interrupted.process.poll() is None, "the program ended before a key")
+        interrupted.key("a")
+        status = interrupted.wait_exit()
+        d.check(status == 0, "the interrupt ended with exit code %s: %s" % (status, interrupted.log()))
+        print("Ctrl+C: the prompt shows (%d text pixels); a key ends the program with exit code 0"
+              % prompt.count(BLACK, 0, 0, 639, 120))
+
+        # Started minimised (as a shortcut set to "Minimised" starts it): Windows
+        # hands the show state over in the start-up information.
+        minimised = launcher(workdir, wine, executable, "glidebox-minimised", "start /wait /min /unix ")
+        process = d.start_logged([minimised], os.path.join(workdir, "minimised.log"), env=desktop.env)
+        try:
+            window = d.poll("the minimised window", lambda: desktop.window_titled("glidebox"), timeout=60)
+            d.poll("the window manager to see it minimised",
+                   lambda: "_NET_WM_STATE_HIDDEN" in desktop.property(window, "_NET_WM_STATE"))
+            d.check(not desktop.viewable(window), "the window started minimised is shown")
+            desktop.run(["wmctrl", "-i", "-a", window])
+            d.poll("the restored title screen", lambda: restored_title(desktop, window))
+            desktop.run(["wmctrl", "-i", "-c", window])
+            box = d.poll("the close question", lambda: desktop.window_titled("終了"))
+            desktop.run(["xdotool", "windowactivate", "--sync", box])
+            desktop.run(["xdotool", "key", "--clearmodifiers", "Return"])
+            status = process.wait(d.TIMEOUT)
+            d.check(status == 0, "the minimised start ended with exit code %s" % status)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        print("start-up show state: started minimised, restored to the title screen")
+        return 0
+    finally:
+        for started in programs:
+            started.stop()
+        # Wine's own processes in this prefix (its server, its desktop) end with it.
+        subprocess.run(["wineserver", "-k"], env=dict(os.environ), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        if desktop is not None:
+            desktop.close()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+def main(argv):
+    if len(argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    try:
+        return end_to_end(os.path.abspath(argv[1]), os.path.abspath(argv[2]))
+    except d.Failure as failure:
+        print("FAILED: %s" % failure, file=sys.stderr)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
