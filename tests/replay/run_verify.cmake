@@ -25,7 +25,7 @@ endif()
 file(WRITE "${ACTUAL}" "${text}")
 
 execute_process(
-  COMMAND "${TOOL}" --verify "${ACTUAL}"
+  COMMAND ${TOOL} --verify "${ACTUAL}"
   OUTPUT_VARIABLE output
   ERROR_VARIABLE errors
   RESULT_VARIABLE status)
