@@ -75,8 +75,16 @@ bool Win32WindowSystem::CreateMainWindow(const WindowSpec& window_spec, PictureS
   spec_ = window_spec;
   picture_ = &picture;
   scroll_x_ = scroll_y_ = 0;
-  window_ = ::CreateWindowExW(0, kClassName, WideFromUtf8(window_spec.title).c_str(), kStyle, CW_USEDEFAULT,
-                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance_, this);
+  // The window's top-left corner at the top-left corner of the primary screen's
+  // work area (beside a task bar placed at the left or the top, not under it).
+  POINT corner{0, 0};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (::GetMonitorInfoW(::MonitorFromPoint(corner, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+    corner = {monitor.rcWork.left, monitor.rcWork.top};
+  }
+  window_ = ::CreateWindowExW(0, kClassName, WideFromUtf8(window_spec.title).c_str(), kStyle, corner.x, corner.y,
+                              CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance_, this);
   if (window_ == nullptr) {
     picture_ = nullptr;
     return false;
