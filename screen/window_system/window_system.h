@@ -75,8 +75,22 @@ class WindowSystem {
   // Destroys the window (nothing more is shown); queued messages for it are dropped.
   virtual void DestroyMainWindow() = 0;
   virtual bool MainWindowExists() const = 0;
-  // A rectangle of the picture has changed. It must be on the screen before the
-  // next message processing returns and before Sleep starts sleeping.
+  // A rectangle of the picture has changed.
+  //
+  // The presentation contract. The picture itself is always up to date (every
+  // drawing operation has stored its pixels when it returns); Invalidate only
+  // says which pixels the screen must catch up with. A backend that shows the
+  // picture collects the changed rectangles and presents them:
+  // - as whole snapshots: the screen always shows a state that the picture
+  //   really had at a presentation, never parts of two states, also when the
+  //   platform repaints on its own (uncovered, restored, scrolled);
+  // - at most once per display refresh, and within one refresh of a change
+  //   while the program keeps reaching message processing or sleeps (a pause
+  //   shows what was drawn before it, as soon as the refresh allows);
+  // - before WaitMessage blocks, before a message box opens and before the
+  //   window is destroyed: then whatever is pending.
+  // When exactly a person's eye sees a change is not part of the game; its
+  // pace is. A backend without a screen (headless) presents nothing.
   virtual void Invalidate(const PixelRect& changed) = 0;
   // Enabled state and focus, for the key prompt.
   virtual bool IsMainWindowEnabled() const = 0;

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QPaintEvent>
 #include <QImage>
+#include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -19,6 +20,13 @@ using ::testing::IsEmpty;
 
 constexpr std::uint32_t kMaroon = 0xFF800000u;
 constexpr std::uint32_t kGreen = 0xFF008000u;
+
+// What the program does after drawing: says what changed and reaches its next
+// message processing, where the change is presented.
+void Present(QtWindowSystem& windows, const QRect& changed = QRect(0, 0, 640, 384)) {
+  windows.Invalidate(PixelRect{changed.x(), changed.y(), changed.width(), changed.height()});
+  windows.PeekMessage(false);
+}
 
 QRgb ShownAt(QtMainWindow* window, int x, int y) {
   const QImage image = window->view()->grab().toImage();
@@ -143,6 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, QtScrollBarRule,
 TEST_F(QtWindowTest, ScrollingShowsThePictureFromWholeCellsInAndClampsOnResize) {
   picture_.Fill(QRect(0, 0, 640, 384), kGreen);
   picture_.Fill(QRect(16, 32, 8, 16), kMaroon);  // the cell at column 2, row 2
+  Present(windows_);
   window_->resize(300, 200);
   Settle();
   window_->horizontal_bar()->setValue(2);
@@ -189,6 +198,7 @@ TEST_F(QtWindowTest, APauseFirstPaintsWhatChangedAndHandlesNoEvent) {
 
 TEST_F(QtWindowTest, TheTextCursorBlinksOverThePicture) {
   picture_.Fill(QRect(0, 0, 640, 384), kGreen);
+  Present(windows_);
   windows_.SetTextCursor(true, 1, 2);  // cell x 8..15, y 32..47: a bar along its bottom
   const QRgb shown = ShownAt(window_, 10, 47);
   EXPECT_NE(shown, kGreen);
@@ -202,9 +212,11 @@ TEST_F(QtWindowTest, AFailingPictureSourceFailsTheMessageCallNotQt) {
   // Failing while the backend shows a change...
   windows_.Invalidate(PixelRect{0, 0, 10, 10});
   EXPECT_THROW(windows_.PeekMessage(false), PictureFailed);
-  // ...and failing inside Qt's own paint handler, caught there and thrown once Qt has returned.
+  // ...while Qt's own paints read only the snapshot presented before, never the program.
+  const int reads = picture_.reads();
   QTimer::singleShot(0, window_, [this] { window_->view()->repaint(); });
-  EXPECT_THROW(windows_.PeekMessage(false), PictureFailed);
+  EXPECT_NO_THROW(windows_.PeekMessage(false));
+  EXPECT_EQ(picture_.reads(), reads);
   picture_.set_fail(false);
   EXPECT_NO_THROW(windows_.PeekMessage(false));
 }
@@ -252,6 +264,78 @@ TEST_F(QtWindowTest, APaintOfQtsOwnCountsAsShown) {
   windows_.Invalidate(PixelRect{10, 10, 5, 5});
   windows_.PeekMessage(false);
   EXPECT_EQ(ShownAt(window_, 12, 12), 0xFF000000u);
+}
+
+// --- presentation: at the display's pace, whole snapshots only ---
+
+// Brings the window up to date and makes sure the next presentation is held
+// back for the display's pace: one frame has just been presented.
+void JustPresented(QtWindowSystem& windows, FakePicture& picture, std::uint32_t rgb) {
+  picture.Fill(QRect(0, 0, 640, 384), rgb);
+  Present(windows);
+  windows.main_window()->view()->repaint();  // painted now rather than when Qt gets round to it
+}
+
+TEST_F(QtWindowTest, QtsOwnPaintsShowTheLastPresentedStateNotOneHalfDrawn) {
+  JustPresented(windows_, picture_, kGreen);
+  // The program is half-way through drawing: two boxes drawn, the second not yet told.
+  picture_.Fill(QRect(0, 0, 10, 10), kMaroon);
+  windows_.Invalidate(PixelRect{0, 0, 10, 10});
+  picture_.Fill(QRect(600, 300, 10, 10), kMaroon);
+  window_->view()->repaint();  // an expose, a restore or a scroll
+  EXPECT_EQ(ShownAt(window_, 5, 5), kGreen);
+  EXPECT_EQ(ShownAt(window_, 605, 305), kGreen);
+}
+
+TEST_F(QtWindowTest, AtMostOneFrameADisplayRefreshAndAKeyWaitShowsWhatIsHeldBack) {
+  JustPresented(windows_, picture_, kGreen);
+  PaintCounter counter(window_->view());
+  picture_.Fill(QRect(0, 0, 10, 10), kMaroon);
+  Present(windows_, QRect(0, 0, 10, 10));  // within the same refresh: held back
+  EXPECT_EQ(counter.paints, 0);
+  EXPECT_EQ(ShownAt(window_, 5, 5), kGreen);
+  counter.paints = 0;  // the look itself was a paint
+  counter.painted = QRegion();
+
+  // A key wait that blocks shows it as soon as the refresh has passed, before any key arrives.
+  int paints_before_key = -1;
+  QTimer::singleShot(300, window_, [&] {
+    paints_before_key = counter.paints;
+    Press(Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+  });
+  windows_.WaitMessage();
+  EXPECT_EQ(paints_before_key, 1);
+  EXPECT_EQ(counter.painted, QRegion(0, 0, 10, 10));
+  EXPECT_EQ(ShownAt(window_, 5, 5), kMaroon);
+}
+
+TEST_F(QtWindowTest, APauseShowsWhatIsHeldBackOnceTheRefreshHasPassedAndLastsItsLength) {
+  JustPresented(windows_, picture_, kGreen);
+  PaintCounter counter(window_->view());
+  picture_.Fill(QRect(0, 0, 10, 10), kMaroon);
+  windows_.Invalidate(PixelRect{0, 0, 10, 10});
+  const auto start = std::chrono::steady_clock::now();
+  windows_.Sleep(200);  // far longer than a refresh
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  EXPECT_EQ(counter.paints, 1);  // painted during the pause, no event processing needed
+  EXPECT_EQ(ShownAt(window_, 5, 5), kMaroon);
+}
+
+TEST_F(QtWindowTest, AMessageBoxOpensOverTheLatestPicture) {
+  JustPresented(windows_, picture_, kGreen);
+  picture_.Fill(QRect(0, 0, 10, 10), kMaroon);
+  windows_.Invalidate(PixelRect{0, 0, 10, 10});  // held back for the display's pace
+  QRgb shown_under_box = 0;
+  QTimer::singleShot(0, window_, [&] {
+    shown_under_box = ShownAt(window_, 5, 5);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(widget)) box->reject();
+    }
+  });
+  MessageBoxRequest request;
+  request.buttons = ButtonSet::kOk;
+  windows_.ShowMessageBox(request);
+  EXPECT_EQ(shown_under_box, kMaroon);
 }
 
 // --- the waits ---

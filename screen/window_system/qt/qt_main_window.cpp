@@ -42,8 +42,7 @@ QString Utf8Of(std::string_view cp932) {
 
 }  // namespace
 
-QtMainWindow::QtMainWindow(const WindowSpec& window_spec, PictureSource& picture, Post post, Capture capture,
-                           Painted painted)
+QtMainWindow::QtMainWindow(const WindowSpec& window_spec, const ShownPicture& shown, Post post)
     : QWidget(nullptr), spec_(window_spec), post_(std::move(post)), scale_(ScaleFor(QGuiApplication::primaryScreen())) {
   spec_.cell_width = std::max(spec_.cell_width, 1);
   spec_.cell_height = std::max(spec_.cell_height, 1);
@@ -51,7 +50,7 @@ QtMainWindow::QtMainWindow(const WindowSpec& window_spec, PictureSource& picture
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_KeyCompression, false);  // every auto-repeat is one more key
 
-  view_ = new QtPictureView(this, picture, scale_, std::move(capture), std::move(painted));
+  view_ = new QtPictureView(this, shown, scale_);
   horizontal_bar_ = new QScrollBar(Qt::Horizontal, this);
   vertical_bar_ = new QScrollBar(Qt::Vertical, this);
   for (QScrollBar* bar : {horizontal_bar_, vertical_bar_}) {
@@ -82,7 +81,7 @@ QWidget* QtMainWindow::view() const { return view_; }
 int QtMainWindow::horizontal_position() const { return layout_.horizontal.shown ? horizontal_bar_->value() : 0; }
 int QtMainWindow::vertical_position() const { return layout_.vertical.shown ? vertical_bar_->value() : 0; }
 
-void QtMainWindow::ShowPicture(const QRegion& changed) { view_->ShowPicture(changed); }
+void QtMainWindow::ShowPicture(const QRegion& changed, bool now) { view_->ShowPicture(changed, now); }
 
 void QtMainWindow::SetTextCursor(bool visible, int column, int row) {
   view_->SetTextCursor(visible, column, row, spec_.cell_width, spec_.cell_height);

@@ -4,8 +4,8 @@
 // commands of its context menu.
 //
 // None of its handlers calls into the program: keys, close requests and menu
-// commands become Messages handed to `post`. Painting reads the picture source
-// (inside message processing only, where the program waits on the backend).
+// commands become Messages handed to `post`. Painting reads only the snapshot
+// that the backend last presented.
 
 #include <QRegion>
 #include <QWidget>
@@ -15,6 +15,7 @@
 
 #include "screen/window_system/message.h"
 #include "screen/window_system/qt/scroll_layout.h"
+#include "screen/window_system/qt/shown_picture.h"
 #include "screen/window_system/window_system.h"
 
 class QScrollBar;
@@ -26,20 +27,15 @@ class QtPictureView;
 class QtMainWindow : public QWidget {
  public:
   using Post = std::function<void(const Message&)>;
-  // Called inside a Qt handler that caught an exception from the program's
-  // picture source; the backend rethrows it once Qt has returned.
-  using Capture = std::function<void()>;
 
-  // Told of every paint: which picture pixels are now on the screen.
-  using Painted = std::function<void(const QRegion& picture_region, const std::uint32_t* pixels)>;
-
-  QtMainWindow(const WindowSpec& window_spec, PictureSource& picture, Post post, Capture capture, Painted painted);
+  QtMainWindow(const WindowSpec& window_spec, const ShownPicture& shown, Post post);
   ~QtMainWindow() override;
 
   // Told of the client size, in picture pixels, after every resize.
   void SetResized(std::function<void(int client_width, int client_height)> resized) { resized_ = std::move(resized); }
-  // Puts the changed part of the picture (picture pixels) on the screen now.
-  void ShowPicture(const QRegion& changed);
+  // Paints the changed part of the snapshot (picture pixels): at once when
+  // `now`, else at Qt's next event processing.
+  void ShowPicture(const QRegion& changed, bool now);
   void SetTextCursor(bool visible, int column, int row);
   bool IsKeyHeld(VirtualKey key) const;
   // Closes the window for good (the close button only asks), and with it its

@@ -1,9 +1,7 @@
 #include "screen/window_system/qt/qt_picture_view.h"
 
-#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
-#include <cmath>
 
 namespace glidebox {
 namespace {
@@ -11,9 +9,8 @@ constexpr int kBlinkMilliseconds = 530;
 constexpr int kCursorHeight = 2;
 }  // namespace
 
-QtPictureView::QtPictureView(QWidget* parent, PictureSource& picture, double scale, std::function<void()> capture,
-                             Painted painted)
-    : QWidget(parent), picture_(picture), scale_(scale), capture_(std::move(capture)), painted_(std::move(painted)) {
+QtPictureView::QtPictureView(QWidget* parent, const ShownPicture& shown, double scale)
+    : QWidget(parent), shown_(shown), scale_(scale) {
   // Every pixel is painted from the picture: no background fill, no flicker.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
@@ -28,7 +25,7 @@ QtPictureView::QtPictureView(QWidget* parent, PictureSource& picture, double sca
 void QtPictureView::SetOrigin(QPoint picture_origin) {
   if (picture_origin == origin_) return;
   origin_ = picture_origin;
-  repaint();
+  update();
 }
 
 QRegion QtPictureView::ToView(const QRegion& picture_region) const {
@@ -41,23 +38,15 @@ QRegion QtPictureView::ToView(const QRegion& picture_region) const {
   return out & rect();
 }
 
-QRegion QtPictureView::ToPicture(const QRegion& view_region) const {
-  QRegion out;
-  for (const QRect& r : view_region) {
-    // Rounded inwards: a picture pixel only partly painted does not count.
-    const int left = static_cast<int>(std::ceil(r.x() / scale_ - 1e-6)) + origin_.x();
-    const int top = static_cast<int>(std::ceil(r.y() / scale_ - 1e-6)) + origin_.y();
-    const int right = static_cast<int>(std::floor((r.x() + r.width()) / scale_ + 1e-6)) + origin_.x();
-    const int bottom = static_cast<int>(std::floor((r.y() + r.height()) / scale_ + 1e-6)) + origin_.y();
-    if (right > left && bottom > top) out += QRect(left, top, right - left, bottom - top);
-  }
-  return out;
-}
-
-void QtPictureView::ShowPicture(const QRegion& changed) {
+void QtPictureView::ShowPicture(const QRegion& changed, bool now) {
   if (!isVisible()) return;
   const QRegion region = ToView(changed);
-  if (!region.isEmpty()) repaint(region);
+  if (region.isEmpty()) return;
+  if (now) {
+    repaint(region);
+  } else {
+    update(region);
+  }
 }
 
 QRect QtPictureView::CursorRect() const {
@@ -80,30 +69,36 @@ void QtPictureView::SetTextCursor(bool visible, int column, int row, int cell_wi
 
 void QtPictureView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  try {
-    const int width = picture_.Width();
-    const int height = picture_.Height();
-    const std::uint32_t* pixels = width > 0 && height > 0 ? picture_.Pixels() : nullptr;
-    const QRectF shown(-origin_.x() * scale_, -origin_.y() * scale_, width * scale_, height * scale_);
-    if (pixels != nullptr) {
-      // The picture's words are 0xFFRRGGBB, the layout of Format_RGB32: the
-      // image wraps them without copying or converting a pixel.
-      const QImage image(reinterpret_cast<const uchar*>(pixels), width, height,
-                         static_cast<qsizetype>(width) * 4, QImage::Format_RGB32);
-      // Whole device pixels per picture pixel and no smoothing: sharp edges.
-      painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  const QImage& image = shown_.image();
+  const QRectF shown(-origin_.x() * scale_, -origin_.y() * scale_, image.width() * scale_, image.height() * scale_);
+  // The snapshot's words are 0xFFRRGGBB, the layout of Format_RGB32, and it is
+  // opaque: plain copies, with no blending and no smoothing.
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  if (!image.isNull()) {
+    if (scale_ == 1.0) {
+      // One rectangle at a time, each under a clip of its own: an unscaled
+      // copy under a rectangular clip is a plain line-by-line copy in Qt's
+      // raster engine, where a clip of many rectangles goes through its
+      // general (and multi-threaded) span machinery.
+      for (const QRect& r : event->region()) {
+        const QRect source = r.translated(origin_) & image.rect();
+        if (source.isEmpty()) continue;
+        painter.setClipRect(source.translated(-origin_));
+        painter.drawImage(source.topLeft() - origin_, image, source);
+      }
+      painter.setClipping(false);
+    } else {
+      // Whole device pixels per picture pixel: sharp edges, no smoothing.
       painter.drawImage(shown, image);
-      if (painted_) painted_(ToPicture(event->region()), pixels);
     }
-    // Whatever lies beyond the picture (never at the first size) stays black.
-    const QRegion beyond = event->region() - (pixels != nullptr ? shown.toAlignedRect() : QRect());
-    for (const QRect& r : beyond) painter.fillRect(r, Qt::black);
-    if (cursor_visible_ && cursor_on_) {
-      painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-      painter.fillRect(ToView(CursorRect()).boundingRect(), Qt::white);
-    }
-  } catch (...) {
-    capture_();
+  }
+  // Whatever lies beyond the picture (never at the first size) stays black.
+  const QRegion beyond = event->region() - (image.isNull() ? QRect() : shown.toAlignedRect());
+  for (const QRect& r : beyond) painter.fillRect(r, Qt::black);
+  if (cursor_visible_ && cursor_on_) {
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.fillRect(ToView(CursorRect()).boundingRect(), Qt::white);
   }
 }
 

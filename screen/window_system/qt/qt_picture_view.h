@@ -1,39 +1,32 @@
 #pragma once
-// The window's view of the retained picture: paints the picture, shifted by the
-// scroll position, straight from the picture source's pixels, and the text
-// cursor over it.
+// The window's view of the picture: paints the snapshot that was last
+// presented (see shown_picture.h), shifted by the scroll position, and the
+// text cursor over it. Painting never calls into the program.
 
 #include <QPoint>
 #include <QRegion>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 
-#include "screen/window_system/window_system.h"
+#include "screen/window_system/qt/shown_picture.h"
 
 namespace glidebox {
 
 class QtPictureView : public QWidget {
  public:
-  // The picture pixels a paint has put on the screen, and the pixels it read.
-  using Painted = std::function<void(const QRegion& picture_region, const std::uint32_t* pixels)>;
-
-  // `scale`: window pixels per picture pixel; `capture` is called inside the
-  // paint handler when the picture source throws.
-  QtPictureView(QWidget* parent, PictureSource& picture, double scale, std::function<void()> capture,
-                Painted painted);
+  // `scale`: window pixels per picture pixel.
+  QtPictureView(QWidget* parent, const ShownPicture& shown, double scale);
 
   // The top-left picture pixel shown.
   void SetOrigin(QPoint picture_origin);
   QPoint origin() const { return origin_; }
-  // Paints the changed picture pixels now (nothing while hidden or minimised).
-  void ShowPicture(const QRegion& changed);
+  // Paints the snapshot's pixels `changed` (picture pixels): at once when
+  // `now`, else at Qt's next event processing. Nothing while hidden or minimised.
+  void ShowPicture(const QRegion& changed, bool now);
   // The text cursor: a bar along the bottom of a cell, blinking.
   void SetTextCursor(bool visible, int column, int row, int cell_width, int cell_height);
   // The picture pixels `picture_region` as they fall in this view.
   QRegion ToView(const QRegion& picture_region) const;
-  // The picture pixels wholly inside `view_region`.
-  QRegion ToPicture(const QRegion& view_region) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -41,10 +34,8 @@ class QtPictureView : public QWidget {
  private:
   QRect CursorRect() const;  // in picture pixels
 
-  PictureSource& picture_;
+  const ShownPicture& shown_;
   double scale_;
-  std::function<void()> capture_;
-  Painted painted_;
   QPoint origin_;
   QTimer blink_;
   bool cursor_visible_ = false;

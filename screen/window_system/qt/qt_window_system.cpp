@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QScreen>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <new>
@@ -21,6 +22,14 @@ namespace {
 // Beyond this many separate rectangles a changed region is shown as one box:
 // a few spare pixels cost less than a long list of small copies.
 constexpr int kMostChangedRects = 32;
+
+// The display's refresh rate, within what a desktop plausibly has; 60 Hz when
+// the screen does not tell.
+std::chrono::steady_clock::duration RefreshInterval(const QScreen* screen) {
+  double hertz = screen != nullptr ? screen->refreshRate() : 0.0;
+  if (!(hertz >= 24.0 && hertz <= 480.0)) hertz = 60.0;
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / hertz));
+}
 }  // namespace
 
 class QtWindowSystem::InsideQt {
@@ -38,6 +47,9 @@ class QtWindowSystem::InsideQt {
 
 QtWindowSystem::QtWindowSystem() {
   clock_.start();
+  // It only wakes a key wait; the wait presents what is due.
+  frame_due_.setSingleShot(true);
+  frame_due_.setTimerType(Qt::PreciseTimer);
   // Closing the last window (a message box after the main window is gone)
   // must not end the modal loops of the boxes still to come.
   QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -58,17 +70,19 @@ bool QtWindowSystem::CreateMainWindow(const WindowSpec& window_spec, PictureSour
   QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return false;
   try {
-    shown_.Reset(picture.Width(), picture.Height());
-    window_ = std::make_unique<QtMainWindow>(
-        window_spec, picture, [this](const Message& message) { waiting_.push_back(message); },
-        [this] { CaptureCurrentException(); },
-        [this](const QRegion& painted, const std::uint32_t* pixels) { shown_.Painted(pixels, painted); });
+    const int width = picture.Width();
+    const int height = picture.Height();
+    shown_.Reset(width > 0 && height > 0 ? picture.Pixels() : nullptr, width, height);
+    window_ = std::make_unique<QtMainWindow>(window_spec, shown_,
+                                             [this](const Message& message) { waiting_.push_back(message); });
   } catch (const std::bad_alloc&) {
     return false;
   }
   window_->SetResized([this](int width, int height) {
     if (resize_handler_) resize_handler_(width, height);
   });
+  frame_interval_ = RefreshInterval(screen);
+  last_frame_.reset();
   // The top-left corner of the screen, where the platform lets a window choose.
   window_->move(screen->availableGeometry().topLeft());
   switch (window_spec.show) {
@@ -83,6 +97,13 @@ bool QtWindowSystem::CreateMainWindow(const WindowSpec& window_spec, PictureSour
 
 void QtWindowSystem::DestroyMainWindow() {
   if (!window_) return;
+  // The last picture is shown, however briefly, before the window goes.
+  try {
+    Present(true);
+  } catch (...) {
+    // A picture that cannot be read any more is simply not shown.
+  }
+  frame_due_.stop();
   window_->CloseForGood();
   if (inside_qt_ > 0) {
     closed_window_ = std::move(window_);
@@ -110,13 +131,24 @@ void QtWindowSystem::Invalidate(const PixelRect& changed) {
   if (changed_.rectCount() > kMostChangedRects) changed_ = QRegion(changed_.boundingRect());
 }
 
-void QtWindowSystem::ShowChanges() {
+void QtWindowSystem::Present(bool now) {
   if (!window_ || changed_.isEmpty()) return;
   const QRegion changed = std::exchange(changed_, QRegion());
-  // Only pixels that differ from what is shown go to the display.
-  const QRegion differing = shown_.Differing(picture_->Pixels(), changed);
-  if (!differing.isEmpty()) window_->ShowPicture(differing);
-  RethrowCaught();  // the picture source may have failed while painting
+  frame_due_.stop();
+  // Only pixels that differ from what is shown go to the display; a
+  // presentation that changes nothing is no frame.
+  const QRegion differing = shown_.Take(picture_->Pixels(), changed);
+  if (differing.isEmpty()) return;
+  last_frame_ = Clock::now();
+  window_->ShowPicture(differing, now);
+}
+
+QtWindowSystem::Clock::time_point QtWindowSystem::NextFrame() const {
+  return last_frame_ ? *last_frame_ + frame_interval_ : Clock::time_point::min();
+}
+
+void QtWindowSystem::PresentIfDue() {
+  if (!changed_.isEmpty() && Clock::now() >= NextFrame()) Present(false);
 }
 
 bool QtWindowSystem::IsMainWindowEnabled() const { return window_ && window_->isEnabled(); }
@@ -148,13 +180,12 @@ void QtWindowSystem::RethrowCaught() {
 }
 
 void QtWindowSystem::ProcessEvents(bool wait) {
-  ShowChanges();
+  PresentIfDue();  // painted by the event processing below
   {
     const InsideQt inside(*this);
     QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
   }
   RethrowCaught();
-  ShowChanges();
 }
 
 std::optional<std::size_t> QtWindowSystem::FirstWaiting(bool keyboard_only) const {
@@ -186,7 +217,15 @@ std::optional<Message> QtWindowSystem::TakeMessage(bool keyboard_only) {
 void QtWindowSystem::WaitMessage() {
   ProcessEvents(false);
   // Blocks inside Qt's event loop until something arrives: no processor time.
-  while (waiting_.empty()) ProcessEvents(true);
+  // A presentation held back for the display's pace wakes the wait when due.
+  while (waiting_.empty()) {
+    if (!changed_.isEmpty() && window_) {
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(NextFrame() - Clock::now());
+      frame_due_.start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0)));
+    }
+    ProcessEvents(true);
+  }
+  frame_due_.stop();
 }
 
 void QtWindowSystem::PostQuit() { waiting_.push_back(Message{MessageKind::kQuit}); }
@@ -240,9 +279,18 @@ void QtWindowSystem::EndSession() {
 // --- time and sound ---
 
 void QtWindowSystem::Sleep(int milliseconds) {
-  // No event is handled during a pause, but what was drawn is on the screen.
-  ShowChanges();
-  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  // No event is handled during a pause, but what was drawn reaches the screen:
+  // at once when a display refresh has passed since the last frame, else as
+  // soon as one has, part-way through the pause. The pause lasts as long either way.
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
+  if (!changed_.isEmpty()) {
+    const Clock::time_point due = NextFrame();
+    if (due < end) {
+      if (due > Clock::now()) std::this_thread::sleep_until(due);
+      Present(true);
+    }
+  }
+  if (milliseconds > 0) std::this_thread::sleep_until(end);
 }
 
 void QtWindowSystem::Beep() { QApplication::beep(); }
@@ -252,7 +300,7 @@ std::int64_t QtWindowSystem::NowMilliseconds() const { return clock_.elapsed(); 
 // --- modal message box ---
 
 std::optional<BoxAnswer> QtWindowSystem::ShowMessageBox(const MessageBoxRequest& request) {
-  ShowChanges();
+  Present(false);  // the box's own loop paints it
   QWidget* owner = request.owned_by_main_window ? window_.get() : nullptr;
   // On the heap and watched: the box must not outlive an owner that goes away.
   QPointer<QMessageBox> box =
@@ -270,7 +318,6 @@ std::optional<BoxAnswer> QtWindowSystem::ShowMessageBox(const MessageBoxRequest&
     }
   }
   RethrowCaught();
-  ShowChanges();
   return answer;
 }
 

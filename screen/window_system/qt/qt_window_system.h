@@ -14,12 +14,22 @@
 // hidden at once and deleted only once Qt has returned, since one of its own
 // handlers (a context menu's loop) may be running.
 //
+// Presentation: Invalidate only collects the changed rectangles. They are
+// presented (copied from the picture into the window's snapshot and handed to
+// Qt as one update) at most once per display refresh, at message processing
+// or during a pause; before a key wait blocks, before a message box opens and
+// before the window is destroyed whatever is pending is presented. The window
+// paints only from the snapshot, so the screen always shows a state that the
+// picture really had.
+//
 // A QApplication must exist for the whole life of the backend.
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QObject>
 #include <QPointer>
 #include <QRegion>
+#include <chrono>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -84,7 +94,13 @@ class QtWindowSystem final : public WindowSystem, public DesktopSession::Listene
   // Counts the Qt event processing on the stack; a window closed meanwhile
   // is deleted when the outermost one returns.
   class InsideQt;
-  void ShowChanges();
+  using Clock = std::chrono::steady_clock;
+  // Presents what changed: `now` paints before returning, otherwise Qt paints
+  // at its next event processing.
+  void Present(bool now);
+  // When the next presentation may happen (the past when it may now).
+  Clock::time_point NextFrame() const;
+  void PresentIfDue();
   void RethrowCaught();
   void CaptureCurrentException();
   std::optional<std::size_t> FirstWaiting(bool keyboard_only) const;
@@ -95,7 +111,10 @@ class QtWindowSystem final : public WindowSystem, public DesktopSession::Listene
   PictureSource* picture_ = nullptr;  // while the window exists
   ShownPicture shown_;
   std::deque<Message> waiting_;
-  QRegion changed_;  // picture pixels changed since they were last shown
+  QRegion changed_;  // picture pixels changed since they were last presented
+  Clock::duration frame_interval_{};  // one display refresh
+  std::optional<Clock::time_point> last_frame_;  // the last presentation that changed the screen
+  QTimer frame_due_;  // wakes a key wait when a held-back presentation falls due
   std::function<void(const Message&)> sent_handler_;  // kept, never called
   std::unique_ptr<DesktopSession> session_;
   bool query_waiting_ = false;  // a log-off query was queued and is not answered yet

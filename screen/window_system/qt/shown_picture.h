@@ -1,11 +1,15 @@
 #pragma once
-// What the window shows of the picture, kept so that drawing pixels again in
-// the colours they already have costs no trip to the display.
+// What the window shows: a whole snapshot of the picture, taken at the last
+// presentation. The window always paints from this copy, never from the live
+// picture, so whatever Qt paints (an expose, a scroll, a restore) shows one
+// state the picture really had, even while the program is half-way through
+// drawing the next one.
 //
-// The game redraws its walls and key help seven times a step with the same
-// pixels; comparing a changed box with this copy costs far less than showing
-// it again. The copy follows the screen: it takes the pixels of every paint.
+// Taking changed boxes into the snapshot also tells which pixels really
+// differ from what was shown, so pixels drawn again in their own colours
+// cost no trip to the display.
 
+#include <QImage>
 #include <QRegion>
 #include <cstdint>
 #include <vector>
@@ -14,19 +18,22 @@ namespace glidebox {
 
 class ShownPicture {
  public:
-  // Nothing shown yet: every pixel counts as differing until it is painted.
-  void Reset(int width, int height);
-  // For each rectangle of `changed` (clipped to the picture), the bounding box
-  // of its pixels that differ from what was shown.
-  QRegion Differing(const std::uint32_t* pixels, const QRegion& changed) const;
-  // The window has painted `painted` from `pixels`.
-  void Painted(const std::uint32_t* pixels, const QRegion& painted);
+  // Starts over with the whole picture (black where `pixels` is null).
+  void Reset(const std::uint32_t* pixels, int width, int height);
+  // Copies the boxes of `changed` (clipped to the picture) from `pixels` into
+  // the snapshot; returns, for each box, the bounding box of its pixels that
+  // differed from the snapshot.
+  QRegion Take(const std::uint32_t* pixels, const QRegion& changed);
+  // The snapshot, wrapped without copying (Format_RGB32); valid until Reset.
+  const QImage& image() const { return image_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
 
  private:
   int width_ = 0;
   int height_ = 0;
-  // 0 where nothing was painted yet: picture pixels are 0xFFRRGGBB, never 0.
-  std::vector<std::uint32_t> shown_;
+  std::vector<std::uint32_t> pixels_;
+  QImage image_;
 };
 
 }  // namespace glidebox
