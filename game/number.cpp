@@ -1,6 +1,8 @@
 #include "game/number.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 
 #include "frame/run_time_error.h"
@@ -84,12 +86,67 @@ std::int16_t RoundToInt16(Ext v) { return RoundToInt<std::int16_t>(v); }
 
 Ext Floor(Ext v) { return Ext(std::floor(v.value())); }
 
+namespace {
+
+// The results of one function for the arguments met lately, by exact argument
+// (a zero's sign included). The probe ring asks for the same 25 angles every
+// step; an extended-precision sine costs far more than finding it here. Only
+// finite results of finite arguments are kept: they raise no error, so a
+// remembered one is exactly what the function would give again.
+class Memo {
+ public:
+  template <typename Function>
+  long double Of(long double x, Function function) {
+    const std::size_t home = Slot(x);
+    for (std::size_t probe = 0; probe < kProbes; ++probe) {
+      const Entry& entry = entries_[(home + probe) % kSlots];
+      if (entry.used && entry.x == x && std::signbit(entry.x) == std::signbit(x)) return entry.result;
+    }
+    const long double result = function(x);
+    if (std::isfinite(x) && std::isfinite(result)) {
+      Entry* free = &entries_[home];
+      for (std::size_t probe = 0; probe < kProbes; ++probe) {
+        Entry& entry = entries_[(home + probe) % kSlots];
+        if (!entry.used) {
+          free = &entry;
+          break;
+        }
+      }
+      *free = Entry{x, result, true};
+    }
+    return result;
+  }
+
+ private:
+  static constexpr std::size_t kSlots = 256;
+  static constexpr std::size_t kProbes = 4;
+  struct Entry {
+    long double x = 0;
+    long double result = 0;
+    bool used = false;
+  };
+  static std::size_t Slot(long double x) {
+    if (!std::isfinite(x)) return 0;
+    int exponent = 0;
+    const long double fraction = std::frexp(x, &exponent);  // 0.5 <= |fraction| < 1, or 0
+    const auto bits = static_cast<std::uint64_t>(std::ldexp(std::fabs(fraction), 64));
+    return static_cast<std::size_t>(((bits ^ static_cast<std::uint64_t>(exponent)) * 0x9E3779B97F4A7C15ull) >> 56);
+  }
+  Entry entries_[kSlots];
+};
+
+}  // namespace
+
 Ext Sin(Ext radians) {
-  return Checked(std::sin(radians.value()), radians.value(), 0);
+  thread_local Memo memo;
+  const long double x = radians.value();
+  return Checked(memo.Of(x, [](long double v) { return std::sin(v); }), x, 0);
 }
 
 Ext Cos(Ext radians) {
-  return Checked(std::cos(radians.value()), radians.value(), 0);
+  thread_local Memo memo;
+  const long double x = radians.value();
+  return Checked(memo.Of(x, [](long double v) { return std::cos(v); }), x, 0);
 }
 
 }  // namespace glidebox

@@ -21,17 +21,21 @@ PixelRect DrawingSurface::FillInclusive(long long x1, long long y1, long long x2
 
   const PixelRect painted{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left + 1),
                           static_cast<int>(bottom - top + 1)};
+  if (memory_.KnownSolid(painted, rgb)) return {};
   for (int y = painted.y; y < painted.y + painted.height; ++y) {
     auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
     std::fill(row + painted.x, row + painted.x + painted.width, rgb);
   }
   ++revision_;
+  memory_.Filled(painted, rgb);
   return painted;
 }
 
 void DrawingSurface::FillAll(std::uint32_t rgb) {
   std::fill(pixels_.begin(), pixels_.end(), rgb);
   ++revision_;
+  memory_.ForgetAll();
+  memory_.Filled({0, 0, width_, height_}, rgb);
 }
 
 }  // namespace glidebox

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "screen/surface_memory.h"
 #include "screen/window_system/window_system.h"
 
 namespace glidebox {
@@ -18,9 +19,10 @@ class DrawingSurface {
   int width() const { return width_; }
   int height() const { return height_; }
   const std::uint32_t* data() const { return pixels_.data(); }
-  // Handing out writable pixels counts as a change.
+  // Handing out writable pixels counts as a change of any pixel.
   std::uint32_t* data() {
     ++revision_;
+    memory_.ForgetAll();
     return pixels_.data();
   }
 
@@ -29,12 +31,33 @@ class DrawingSurface {
   void Set(int x, int y, std::uint32_t rgb) {
     pixels_[static_cast<std::size_t>(y) * width_ + x] = rgb;
     ++revision_;
+    memory_.Touched({x, y, 1, 1});
   }
 
   // Fills the inclusive pixel box [x1, x2] x [y1, y2] (x1 <= x2, y1 <= y2),
-  // clipped to the surface; returns the part that was painted.
+  // clipped to the surface; returns the part that changed. A box known to hold
+  // only pixels of `rgb` already changes nothing, and nothing is returned.
   PixelRect FillInclusive(long long x1, long long y1, long long x2, long long y2, std::uint32_t rgb);
   void FillAll(std::uint32_t rgb);
+
+  // Lets `paint(pixels, width, height)` draw into the pixels; it returns the
+  // rectangle that holds every pixel it may have changed, which is returned.
+  template <typename Painter>
+  PixelRect Paint(Painter&& paint) {
+    ++revision_;
+    PixelRect changed;
+    try {
+      changed = paint(pixels_.data(), width_, height_);
+    } catch (...) {
+      memory_.ForgetAll();  // how far it got is not known
+      throw;
+    }
+    memory_.Touched(changed);
+    return changed;
+  }
+  // Watches a rectangle: the ticket stays good while no drawing touches it.
+  std::uint64_t Watch(const PixelRect& box) { return memory_.Watch(box); }
+  bool Untouched(std::uint64_t ticket) { return memory_.Untouched(ticket); }
 
   // Counts changes, so a composed picture knows when to compose again.
   std::uint64_t revision() const { return revision_; }
@@ -44,6 +67,7 @@ class DrawingSurface {
   int height_;
   std::vector<std::uint32_t> pixels_;
   std::uint64_t revision_ = 0;
+  SurfaceMemory memory_;
 };
 
 }  // namespace glidebox

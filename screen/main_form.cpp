@@ -1,6 +1,7 @@
 #include "screen/main_form.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -57,6 +58,44 @@ class MainForm::Impl {
   // Whether the text layer is blank, as of layer revision blank_revision.
   bool layer_blank = true;
   std::uint64_t blank_revision = 0;
+
+  // The last few upright texts drawn, each with the surface's ticket for the
+  // rectangle it painted.
+  struct DrawnText {
+    long long x = 0;
+    long long y = 0;
+    std::string text;
+    int cell_width = 0;
+    int cell_height = 0;
+    std::uint32_t rgb = 0;
+    std::uint64_t ticket = 0;
+  };
+  std::array<DrawnText, 4> drawn_texts;
+  std::size_t next_drawn_text = 0;
+
+  DrawnText* FindText(long long x, long long y, std::string_view text, int cell_width, int cell_height,
+                      std::uint32_t rgb) {
+    for (DrawnText& drawn : drawn_texts) {
+      if (drawn.ticket != 0 && drawn.x == x && drawn.y == y && drawn.cell_width == cell_width &&
+          drawn.cell_height == cell_height && drawn.rgb == rgb && drawn.text == text) {
+        return &drawn;
+      }
+    }
+    return nullptr;
+  }
+  DrawnText& NewText(long long x, long long y, std::string_view text, int cell_width, int cell_height,
+                     std::uint32_t rgb) {
+    DrawnText& drawn = drawn_texts[next_drawn_text];
+    next_drawn_text = (next_drawn_text + 1) % drawn_texts.size();
+    drawn.x = x;
+    drawn.y = y;
+    drawn.text.assign(text);
+    drawn.cell_width = cell_width;
+    drawn.cell_height = cell_height;
+    drawn.rgb = rgb;
+    drawn.ticket = 0;
+    return drawn;
+  }
 };
 
 MainForm::MainForm(WindowSystem& windows, TextRasteriser& text, FrameHooks& hooks, ScreenConfig config)
@@ -173,14 +212,13 @@ void MainForm::FillBox(float x1, float y1, float x2, float y2, int colour, int f
   const long long top = std::min(*py1, *py2);
   const long long bottom = std::max(*py1, *py2);
 
-  const PixelRect changed = surface_.FillInclusive(left, top, right, bottom, kColourTable[fill_colour]);
-  if (changed.Empty()) return;
+  PixelRect changed = surface_.FillInclusive(left, top, right, bottom, kColourTable[fill_colour]);
   if (colour != fill_colour) {
     const std::uint32_t border = kColourTable[colour];
-    surface_.FillInclusive(left, top, right, top, border);
-    surface_.FillInclusive(left, bottom, right, bottom, border);
-    surface_.FillInclusive(left, top, left, bottom, border);
-    surface_.FillInclusive(right, top, right, bottom, border);
+    changed = Union(changed, surface_.FillInclusive(left, top, right, top, border));
+    changed = Union(changed, surface_.FillInclusive(left, bottom, right, bottom, border));
+    changed = Union(changed, surface_.FillInclusive(left, top, left, bottom, border));
+    changed = Union(changed, surface_.FillInclusive(right, top, right, bottom, border));
   }
   Show(changed);
 }
@@ -208,11 +246,24 @@ void MainForm::DrawText(float x, float y, std::string_view cp932, int scale_x, i
 
   const std::uint32_t rgb = kColourTable[colour];
   const int quarter_turns = static_cast<int>(rotation);
+  // Drawn again where nothing has touched it since, a text paints the very
+  // pixels it painted before: nothing changes.
+  Impl::DrawnText* drawn = nullptr;
+  if (quarter_turns == 0) {
+    drawn = impl_->FindText(*px, *py, cp932, static_cast<int>(cell_width), static_cast<int>(cell_height), rgb);
+    if (drawn != nullptr && surface_.Untouched(drawn->ticket)) return;
+  }
   PixelRect changed;
   try {
     if (quarter_turns == 0) {
-      changed = text_.Draw(surface_.data(), surface_.width(), surface_.height(), *px, *py, cp932,
-                           static_cast<int>(cell_width), static_cast<int>(cell_height), rgb);
+      changed = surface_.Paint([&](std::uint32_t* pixels, int width, int height) {
+        return text_.Draw(pixels, width, height, *px, *py, cp932, static_cast<int>(cell_width),
+                          static_cast<int>(cell_height), rgb);
+      });
+      if (drawn == nullptr) {
+        drawn = &impl_->NewText(*px, *py, cp932, static_cast<int>(cell_width), static_cast<int>(cell_height), rgb);
+      }
+      drawn->ticket = surface_.Watch(changed);
     } else {
       changed = DrawRotatedText(*px, *py, cp932, static_cast<int>(cell_width), static_cast<int>(cell_height), rgb,
                                 quarter_turns);

@@ -202,6 +202,32 @@ TEST(Arithmetic, IgnoredErrorsLetTheOperationGoOn) {
                               error::kDivisionByZero, error::kOverflow, error::kOverflow}));
 }
 
+TEST(SineAndCosine, AskedAgainGiveExactlyTheFirstResultsAndErrorsEveryTime) {
+  ErrorRecorder recorder;
+  const long double deg_to_rad = 0.01745329238474369L;
+  // Twice round the probe ring, then a few more arguments than any memory
+  // holds, then the ring once more: always the library's own results.
+  std::vector<long double> arguments;
+  for (int round = 0; round < 2; ++round)
+    for (int angle = 0; angle <= 360; angle += 15) arguments.push_back(angle * deg_to_rad);
+  for (int i = 0; i < 2000; ++i) arguments.push_back(i * 0.001L);
+  for (int angle = 0; angle <= 360; angle += 15) arguments.push_back(angle * deg_to_rad);
+  for (const long double x : arguments) {
+    ASSERT_EQ(Sin(Ext(x)).value(), std::sin(x)) << static_cast<double>(x);
+    ASSERT_EQ(Cos(Ext(x)).value(), std::cos(x)) << static_cast<double>(x);
+  }
+  // Zero keeps its sign: sin(-0) is -0 even after sin(+0) was asked.
+  EXPECT_FALSE(std::signbit(Sin(Ext(0.0L)).value()));
+  EXPECT_TRUE(std::signbit(Sin(Ext(-0.0L)).value()));
+  EXPECT_FALSE(std::signbit(Sin(Ext(0.0L)).value()));
+  EXPECT_TRUE(recorder.raised().empty());
+  // An invalid argument raises its error each time it is asked.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(ErrorRaisedBy([] { Sin(Ext(std::numeric_limits<long double>::infinity())); }), error::kBadArgument);
+    EXPECT_EQ(ErrorRaisedBy([] { Cos(Ext(-std::numeric_limits<long double>::infinity())); }), error::kBadArgument);
+  }
+}
+
 // --- Floor, constants, and the game's own computations -----------------------
 
 TEST(Floor, RoundsTowardsMinusInfinity) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <new>
 #include <optional>
 #include <set>
@@ -205,6 +207,62 @@ TEST_F(DrawTextTest, OnlyGlyphPixelsArePainted) {
   EXPECT_EQ(At(8, 15), Rgb(colour::kYellow));
   EXPECT_EQ(At(3, 5), Rgb(colour::kGreen));
   EXPECT_EQ(At(12, 9), Rgb(colour::kGreen));
+}
+
+// The key help drawn seven times a step: drawn again over pixels nothing has
+// touched since, a text changes nothing and is not rasterised again; whatever
+// reaches its pixels meanwhile brings it back exactly.
+TEST_F(DrawTextTest, ATextDrawnAgainOverUntouchedPixelsChangesNothing) {
+  struct Case {
+    const char* what;
+    std::function<void()> between;
+    bool drawn_again;
+  };
+  const Case cases[] = {
+      {"nothing between", [] {}, false},
+      {"a box elsewhere", [this] { form.FillBox(0, 100, 639, 200, colour::kMaroon, colour::kMaroon); }, false},
+      {"a box over one of its cells", [this] { form.FillBox(4, 381, 12, 383, colour::kMaroon, colour::kMaroon); }, true},
+      {"a disc reaching it", [this] { form.DrawCircle(20, 376, 5, colour::kRed); }, true},
+      {"another text over it", [this] { form.DrawText(0, 380, "ZZ", 1, 2, colour::kCyan); }, true},
+      {"the screen cleared", [this] { form.ClearScreen(); }, true},
+      {"the same text in another colour", [this] { form.DrawText(0, 380, "AB C", 1, 2, colour::kYellow); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fill(colour::kGreen);
+    form.DrawText(0, 380, "AB C", 1, 2, colour::kLime);
+    c.between();
+    const std::vector<std::uint32_t> expected = [&] {
+      // What plain drawing gives: the text painted once more over the picture as it is now.
+      const std::uint32_t* now = std::as_const(form.surface()).data();  // a look, not a change
+      std::vector<std::uint32_t> pixels(now, now + kW * kH);
+      FakeTextRasteriser plain;
+      plain.Draw(pixels.data(), kW, kH, 0, 380, "AB C", 8, 32, Rgb(colour::kLime));
+      return pixels;
+    }();
+    const std::size_t calls = font.calls.size();
+    windows.invalidated.clear();
+    form.DrawText(0, 380, "AB C", 1, 2, colour::kLime);
+    EXPECT_EQ(font.calls.size() > calls, c.drawn_again);
+    EXPECT_EQ(!windows.invalidated.empty(), c.drawn_again);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), std::as_const(form.surface()).data()));
+  }
+}
+
+TEST_F(FillBoxTest, ABorderIsDrawnEvenWhenTheInsideIsAlreadyItsColour) {
+  Fill(colour::kGreen);
+  form.FillBox(0, 0, 20, 20, colour::kMaroon, colour::kMaroon);
+  windows.invalidated.clear();
+  form.FillBox(2, 2, 6, 5, colour::kMagenta, colour::kMaroon);  // the inside stores nothing new
+  EXPECT_EQ(At(2, 2), Rgb(colour::kMagenta));
+  EXPECT_EQ(At(6, 5), Rgb(colour::kMagenta));
+  EXPECT_EQ(At(4, 3), Rgb(colour::kMaroon));
+  ASSERT_EQ(windows.invalidated.size(), 1u);
+  EXPECT_TRUE(SameRect(windows.invalidated[0], {2, 2, 5, 4}));
+  // Drawn once more, nothing is new: the border broke what was known of the box.
+  windows.invalidated.clear();
+  form.FillBox(0, 0, 20, 20, colour::kMaroon, colour::kMaroon);
+  EXPECT_EQ(At(2, 2), Rgb(colour::kMaroon));
 }
 
 TEST_F(DrawTextTest, EmptyTextDrawsNothing) {

@@ -1,0 +1,53 @@
+#pragma once
+// What the drawing surface knows about rectangles of its pixels without
+// looking at them: that every pixel of one is of a single colour, or that
+// nothing has been drawn into one since it began to be watched.
+//
+// The game redraws the same walls and key help many times a step; knowing
+// that a fill would store only pixels already of its colour lets the surface
+// skip it (and show nothing again). The memory is conservative: whatever
+// touches a rectangle it knows makes it forget that rectangle, so a skipped
+// drawing is always one that would have changed no pixel.
+
+#include <array>
+#include <cstdint>
+
+#include "screen/window_system/window_system.h"
+
+namespace glidebox {
+
+class SurfaceMemory {
+ public:
+  // Whether every pixel of `box` is known to be `rgb`.
+  bool KnownSolid(const PixelRect& box, std::uint32_t rgb);
+  // Every pixel of `box` has just been set to `rgb`.
+  void Filled(const PixelRect& box, std::uint32_t rgb);
+  // Pixels inside `box` have changed in ways not known.
+  void Touched(const PixelRect& box);
+  // Any pixel may have changed.
+  void ForgetAll();
+
+  // Starts watching `box`; the ticket stays good while nothing touches it.
+  std::uint64_t Watch(const PixelRect& box);
+  bool Untouched(std::uint64_t ticket);
+
+ private:
+  // A fill smaller than this costs less than remembering it would save.
+  static constexpr long long kSmallestRemembered = 64;
+  static constexpr std::size_t kCapacity = 16;
+
+  struct Known {
+    PixelRect box;
+    bool solid = false;  // all of `rgb`; otherwise only watched
+    std::uint32_t rgb = 0;
+    std::uint64_t ticket = 0;  // 0: the slot is free
+    std::uint64_t last_used = 0;
+  };
+  Known& FreeSlot();
+
+  std::array<Known, kCapacity> known_{};
+  std::uint64_t next_ticket_ = 1;
+  std::uint64_t uses_ = 0;
+};
+
+}  // namespace glidebox
