@@ -436,7 +436,8 @@ void MainForm::Pause(std::int64_t units) {
     RaiseError(error::kBadArgument);
     return;
   }
-  if (units == 0) return;
+  // A pause of no length sleeps not at all, but it is still the moment
+  // between two steps where the window may catch up with the picture.
   windows_.Sleep(static_cast<int>(units * 10));
 }
 

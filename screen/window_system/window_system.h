@@ -81,14 +81,18 @@ class WindowSystem {
   // drawing operation has stored its pixels when it returns); Invalidate only
   // says which pixels the screen must catch up with. A backend that shows the
   // picture collects the changed rectangles and presents them:
-  // - as whole snapshots: the screen always shows a state that the picture
-  //   really had at a presentation, never parts of two states, also when the
-  //   platform repaints on its own (uncovered, restored, scrolled);
-  // - at most once per display refresh, and within one refresh of a change
-  //   while the program keeps reaching message processing or sleeps (a pause
-  //   shows what was drawn before it, as soon as the refresh allows);
-  // - before WaitMessage blocks, before a message box opens and before the
-  //   window is destroyed: then whatever is pending.
+  // - as whole snapshots taken where the program rests: the screen always
+  //   shows a state that the picture really had there, never parts of two
+  //   states, also when the platform repaints on its own (uncovered,
+  //   restored, scrolled);
+  // - at most once per display refresh, in Sleep (also Sleep(0), which the
+  //   program calls between steps that have no pause) and in WaitMessage: a
+  //   pause shows what was drawn before it as soon as the refresh allows, a
+  //   key wait before it blocks or as soon as the refresh allows;
+  // - before a message box opens and before the window is destroyed: then
+  //   whatever is pending.
+  // Message processing (PeekMessage, TakeMessage) presents nothing: the
+  // program is then half-way through drawing.
   // When exactly a person's eye sees a change is not part of the game; its
   // pace is. A backend without a screen (headless) presents nothing.
   virtual void Invalidate(const PixelRect& changed) = 0;
@@ -130,7 +134,8 @@ class WindowSystem {
   virtual void SetResizeHandler(std::function<void(int client_width, int client_height)> /*handler*/) {}
 
   // --- time and sound ---
-  // Suspends the thread; no message is handled meanwhile.
+  // Suspends the thread; no message is handled meanwhile. Sleep(0) returns at
+  // once: a moment of rest at which the picture may be presented.
   virtual void Sleep(int milliseconds) = 0;
   virtual void Beep() = 0;
   // Milliseconds since an arbitrary start; virtual in the headless backend.

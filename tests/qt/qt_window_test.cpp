@@ -21,11 +21,11 @@ using ::testing::IsEmpty;
 constexpr std::uint32_t kMaroon = 0xFF800000u;
 constexpr std::uint32_t kGreen = 0xFF008000u;
 
-// What the program does after drawing: says what changed and reaches its next
-// message processing, where the change is presented.
+// What the program does after drawing: says what changed and comes to rest
+// (a pause of no length between two steps), where the change is presented.
 void Present(QtWindowSystem& windows, const QRect& changed = QRect(0, 0, 640, 384)) {
   windows.Invalidate(PixelRect{changed.x(), changed.y(), changed.width(), changed.height()});
-  windows.PeekMessage(false);
+  windows.Sleep(0);
 }
 
 QRgb ShownAt(QtMainWindow* window, int x, int y) {
@@ -174,12 +174,14 @@ TEST_F(QtWindowTest, ScrollingShowsThePictureFromWholeCellsInAndClampsOnResize) 
 
 // --- painting ---
 
-TEST_F(QtWindowTest, AChangeIsPaintedByTheNextMessageProcessing) {
+TEST_F(QtWindowTest, AChangeIsPresentedWhereTheProgramRestsNotHalfWayThroughDrawing) {
   picture_.Fill(QRect(100, 100, 20, 20), kMaroon);
   const int reads = picture_.reads();
   windows_.Invalidate(PixelRect{100, 100, 20, 20});
   EXPECT_EQ(picture_.reads(), reads);  // marked only
-  windows_.PeekMessage(false);
+  windows_.PeekMessage(false);  // a check point in the middle of a step
+  EXPECT_EQ(picture_.reads(), reads);
+  windows_.Sleep(0);  // between two steps
   EXPECT_GT(picture_.reads(), reads);
   EXPECT_EQ(ShownAt(window_, 105, 105), kMaroon);
 }
@@ -207,11 +209,11 @@ TEST_F(QtWindowTest, TheTextCursorBlinksOverThePicture) {
   EXPECT_EQ(ShownAt(window_, 10, 47), kGreen);
 }
 
-TEST_F(QtWindowTest, AFailingPictureSourceFailsTheMessageCallNotQt) {
+TEST_F(QtWindowTest, AFailingPictureSourceFailsTheCallThatPresentsNotQt) {
   picture_.set_fail(true);
-  // Failing while the backend shows a change...
+  // Failing while the backend presents a change...
   windows_.Invalidate(PixelRect{0, 0, 10, 10});
-  EXPECT_THROW(windows_.PeekMessage(false), PictureFailed);
+  EXPECT_THROW(windows_.Sleep(0), PictureFailed);
   // ...while Qt's own paints read only the snapshot presented before, never the program.
   const int reads = picture_.reads();
   QTimer::singleShot(0, window_, [this] { window_->view()->repaint(); });
@@ -242,27 +244,28 @@ TEST_F(QtWindowTest, DrawingPixelsAgainInTheirOwnColoursPaintsNothing) {
   window_->view()->repaint();  // everything is on the screen
   PaintCounter counter(window_->view());
   windows_.Invalidate(PixelRect{0, 55, 640, 21});  // a wall drawn over itself
-  windows_.PeekMessage(false);
+  windows_.Sleep(0);
   EXPECT_EQ(counter.paints, 0);
 
   picture_.Fill(QRect(300, 60, 2, 10), kGreen);
   windows_.Invalidate(PixelRect{0, 55, 640, 21});
-  windows_.PeekMessage(false);
+  windows_.Sleep(0);
   EXPECT_EQ(counter.paints, 1);
   EXPECT_EQ(counter.painted, QRegion(300, 60, 2, 10));
   EXPECT_EQ(ShownAt(window_, 301, 65), kGreen);
 }
 
-TEST_F(QtWindowTest, APaintOfQtsOwnCountsAsShown) {
+TEST_F(QtWindowTest, APaintOfQtsOwnShowsWhatWasPresentedNotWhatWaits) {
   window_->view()->repaint();
   // The window is uncovered and painted while a change waits to be shown;
   // then the picture goes back to what was shown before.
   picture_.Fill(QRect(10, 10, 5, 5), kMaroon);
   windows_.Invalidate(PixelRect{10, 10, 5, 5});
   window_->view()->repaint();
+  EXPECT_EQ(ShownAt(window_, 12, 12), 0xFF000000u);
   picture_.Fill(QRect(10, 10, 5, 5), 0xFF000000u);
   windows_.Invalidate(PixelRect{10, 10, 5, 5});
-  windows_.PeekMessage(false);
+  windows_.Sleep(0);
   EXPECT_EQ(ShownAt(window_, 12, 12), 0xFF000000u);
 }
 

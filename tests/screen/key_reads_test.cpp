@@ -128,7 +128,8 @@ TEST_F(PauseTest, SleepsTenMillisecondsPerUnit) {
   form.Pause(0);
   form.Pause(1);
   form.Pause(65535);
-  EXPECT_EQ(windows.sleeps, (std::vector<int>{20, 10, 655350}));
+  // No length at all is still a moment of rest for the window system.
+  EXPECT_EQ(windows.sleeps, (std::vector<int>{20, 0, 10, 655350}));
 }
 
 TEST_F(PauseTest, OutsideZeroTo65535IsError5WithoutWaiting) {

@@ -19,12 +19,12 @@
 
 namespace glidebox {
 namespace {
-// Beyond this many separate rectangles a changed region is shown as one box:
-// a few spare pixels cost less than a long list of small copies.
-constexpr int kMostChangedRects = 32;
-
 // The display's refresh rate, within what a desktop plausibly has; 60 Hz when
 // the screen does not tell.
+// The least time between two looks at Qt's events from the program's check
+// points.
+constexpr std::chrono::microseconds kEventInterval{500};
+
 std::chrono::steady_clock::duration RefreshInterval(const QScreen* screen) {
   double hertz = screen != nullptr ? screen->refreshRate() : 0.0;
   if (!(hertz >= 24.0 && hertz <= 480.0)) hertz = 60.0;
@@ -91,7 +91,7 @@ bool QtWindowSystem::CreateMainWindow(const WindowSpec& window_spec, PictureSour
     case ShowState::kNormal: window_->show(); break;
   }
   picture_ = &picture;
-  changed_ = QRegion();
+  changed_.Clear();
   return true;
 }
 
@@ -111,7 +111,7 @@ void QtWindowSystem::DestroyMainWindow() {
     window_.reset();
   }
   picture_ = nullptr;
-  changed_ = QRegion();
+  changed_.Clear();
   // Messages for the window go with it; the quit message is the thread's own.
   std::deque<Message> kept;
   for (const Message& message : waiting_) {
@@ -127,13 +127,13 @@ bool QtWindowSystem::MainWindowExists() const { return window_ != nullptr; }
 
 void QtWindowSystem::Invalidate(const PixelRect& changed) {
   if (!window_ || changed.Empty()) return;
-  changed_ += QRect(changed.x, changed.y, changed.width, changed.height);
-  if (changed_.rectCount() > kMostChangedRects) changed_ = QRegion(changed_.boundingRect());
+  changed_.Add(changed);
 }
 
 void QtWindowSystem::Present(bool now) {
-  if (!window_ || changed_.isEmpty()) return;
-  const QRegion changed = std::exchange(changed_, QRegion());
+  if (!window_ || changed_.Empty()) return;
+  const std::vector<PixelRect> changed = changed_.rects();
+  changed_.Clear();
   frame_due_.stop();
   // Only pixels that differ from what is shown go to the display; a
   // presentation that changes nothing is no frame.
@@ -148,7 +148,7 @@ QtWindowSystem::Clock::time_point QtWindowSystem::NextFrame() const {
 }
 
 void QtWindowSystem::PresentIfDue() {
-  if (!changed_.isEmpty() && Clock::now() >= NextFrame()) Present(false);
+  if (!changed_.Empty() && Clock::now() >= NextFrame()) Present(false);
 }
 
 bool QtWindowSystem::IsMainWindowEnabled() const { return window_ && window_->isEnabled(); }
@@ -180,7 +180,6 @@ void QtWindowSystem::RethrowCaught() {
 }
 
 void QtWindowSystem::ProcessEvents(bool wait) {
-  PresentIfDue();  // painted by the event processing below
   {
     const InsideQt inside(*this);
     QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
@@ -196,7 +195,14 @@ std::optional<std::size_t> QtWindowSystem::FirstWaiting(bool keyboard_only) cons
 }
 
 std::optional<Message> QtWindowSystem::PeekMessage(bool keyboard_only) {
-  ProcessEvents(false);
+  // The program looks about 21 times a step; asking Qt each time would cost
+  // more than the step's drawing. Once every little while is as prompt as a
+  // person can tell.
+  const Clock::time_point now = Clock::now();
+  if (now - last_events_ >= kEventInterval) {
+    last_events_ = now;
+    ProcessEvents(false);
+  }
   const std::optional<std::size_t> first = FirstWaiting(keyboard_only);
   if (!first) return std::nullopt;
   return waiting_[*first];
@@ -215,15 +221,17 @@ std::optional<Message> QtWindowSystem::TakeMessage(bool keyboard_only) {
 }
 
 void QtWindowSystem::WaitMessage() {
+  PresentIfDue();  // painted by the event processing below
   ProcessEvents(false);
   // Blocks inside Qt's event loop until something arrives: no processor time.
   // A presentation held back for the display's pace wakes the wait when due.
   while (waiting_.empty()) {
-    if (!changed_.isEmpty() && window_) {
+    if (!changed_.Empty() && window_) {
       const auto wait = std::chrono::ceil<std::chrono::milliseconds>(NextFrame() - Clock::now());
       frame_due_.start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0)));
     }
     ProcessEvents(true);
+    PresentIfDue();
   }
   frame_due_.stop();
 }
@@ -281,9 +289,10 @@ void QtWindowSystem::EndSession() {
 void QtWindowSystem::Sleep(int milliseconds) {
   // No event is handled during a pause, but what was drawn reaches the screen:
   // at once when a display refresh has passed since the last frame, else as
-  // soon as one has, part-way through the pause. The pause lasts as long either way.
+  // soon as one has, part-way through the pause. The pause lasts as long either
+  // way; one of no length presents only what is due.
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
-  if (!changed_.isEmpty()) {
+  if (!changed_.Empty()) {
     const Clock::time_point due = NextFrame();
     if (due < end) {
       if (due > Clock::now()) std::this_thread::sleep_until(due);

@@ -15,12 +15,12 @@
 // handlers (a context menu's loop) may be running.
 //
 // Presentation: Invalidate only collects the changed rectangles. They are
-// presented (copied from the picture into the window's snapshot and handed to
-// Qt as one update) at most once per display refresh, at message processing
-// or during a pause; before a key wait blocks, before a message box opens and
-// before the window is destroyed whatever is pending is presented. The window
-// paints only from the snapshot, so the screen always shows a state that the
-// picture really had.
+// presented (copied from the picture into the window's snapshot and painted)
+// at most once per display refresh, and only where the program rests: in a
+// pause (Sleep, also of no length) and in a key wait; before a message box
+// opens and before the window is destroyed whatever is pending is presented.
+// The window paints only from the snapshot, so the screen always shows a
+// state that the picture really had, and never one half-way through a step.
 //
 // A QApplication must exist for the whole life of the backend.
 
@@ -34,6 +34,7 @@
 #include <exception>
 #include <memory>
 
+#include "screen/window_system/changed_area.h"
 #include "screen/window_system/qt/desktop_session.h"
 #include "screen/window_system/qt/shown_picture.h"
 #include "screen/window_system/window_system.h"
@@ -111,10 +112,11 @@ class QtWindowSystem final : public WindowSystem, public DesktopSession::Listene
   PictureSource* picture_ = nullptr;  // while the window exists
   ShownPicture shown_;
   std::deque<Message> waiting_;
-  QRegion changed_;  // picture pixels changed since they were last presented
+  ChangedArea changed_;  // picture pixels changed since they were last presented
   Clock::duration frame_interval_{};  // one display refresh
   std::optional<Clock::time_point> last_frame_;  // the last presentation that changed the screen
   QTimer frame_due_;  // wakes a key wait when a held-back presentation falls due
+  Clock::time_point last_events_{};  // when PeekMessage last let Qt process its events
   std::function<void(const Message&)> sent_handler_;  // kept, never called
   std::unique_ptr<DesktopSession> session_;
   bool query_waiting_ = false;  // a log-off query was queued and is not answered yet

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "screen/window_system/window_system.h"
+
 namespace glidebox {
 
 class ShownPicture {
@@ -24,12 +26,17 @@ class ShownPicture {
   // the snapshot; returns, for each box, the bounding box of its pixels that
   // differed from the snapshot.
   QRegion Take(const std::uint32_t* pixels, const QRegion& changed);
+  // The same for a list of boxes, which may overlap.
+  QRegion Take(const std::uint32_t* pixels, const std::vector<PixelRect>& changed);
   // The snapshot, wrapped without copying (Format_RGB32); valid until Reset.
   const QImage& image() const { return image_; }
   int width() const { return width_; }
   int height() const { return height_; }
 
  private:
+  // Takes one box; returns the bounding box of its pixels that differed.
+  QRect TakeBox(const std::uint32_t* pixels, const QRect& box);
+
   int width_ = 0;
   int height_ = 0;
   std::vector<std::uint32_t> pixels_;
