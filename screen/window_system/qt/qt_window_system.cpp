@@ -56,6 +56,8 @@ QtWindowSystem::QtWindowSystem() {
 }
 
 QtWindowSystem::~QtWindowSystem() {
+  // The picture source may be gone already: nothing more is presented.
+  changed_.Clear();
   DestroyMainWindow();
   closed_window_.reset();
   session_.reset();  // leaves the session while Qt is still there
