@@ -20,6 +20,10 @@
       screen is pixel for pixel the replay's picture; steering; Qt's title-bar
       close button asks the close question (No goes on, Yes ends); Ctrl+C; a
       game recorded there verifies headless. Exits 77 without Xvfb or weston.
+  desktop_test.py shows-the-picture GLIDEBOX GLIDEBOX_REPLAY
+      After drawing, after a scroll, a restore from minimised, with a message
+      box open and at the interrupt prompt, the window shows exactly the
+      picture that the replay tool's PNG of the same moment holds.
   desktop_test.py no-display GLIDEBOX
       Without any display the program says so plainly and exits non-zero.
   desktop_test.py lost-display GLIDEBOX
@@ -862,6 +866,126 @@ def wayland(executable, replay):
         shutil.rmtree(workdir, ignore_errors=True)
 
 
+def replay_picture(replay, workdir, name, script):
+    """The picture the program holds at the end of a headless replay of script."""
+    png = os.path.join(workdir, name + ".png")
+    result = subprocess.run([replay, "--png", png], input=script.encode(), stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, timeout=TIMEOUT)
+    check(result.returncode == 0, "glidebox-replay failed on %r: %s" % (script, result.stderr.decode(errors="replace")))
+    ppm = subprocess.run(["convert", png, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE, timeout=TIMEOUT)
+    check(ppm.returncode == 0, "convert cannot read " + png)
+    return Picture(ppm.stdout)
+
+
+def differing(shown, expected, dx=0, dy=0, width=None, height=None):
+    """Pixels of shown (from its top-left) unlike expected (from dx, dy)."""
+    width = shown.width if width is None else width
+    height = shown.height if height is None else height
+    wrong = 0
+    for y in range(height):
+        start = ((y + dy) * expected.width + dx) * 3
+        row = expected.pixels[start:start + width * 3]
+        mine = shown.pixels[y * shown.width * 3:(y * shown.width + width) * 3]
+        if row != mine:
+            wrong += sum(1 for x in range(width) if row[3 * x:3 * x + 3] != mine[3 * x:3 * x + 3])
+    return wrong
+
+
+def shows_exactly(program, expected, what):
+    """Waits until the client area is the expected picture, pixel for pixel."""
+    last = []
+
+    def same():
+        picture = program.screenshot()
+        if (picture.width, picture.height) != (expected.width, expected.height):
+            last[:] = ["a %dx%d client area" % (picture.width, picture.height)]
+            return False
+        wrong = differing(picture, expected)
+        last[:] = ["%d pixels differ" % wrong]
+        return wrong == 0
+    try:
+        poll(what, same)
+    except Failure:
+        raise Failure("%s: %s" % (what, last[0] if last else "nothing seen"))
+    print("%s: the window shows exactly the program's picture" % what)
+
+
+def shows_the_picture(executable, replay):
+    if shutil.which("Xvfb") is None:
+        print("SKIPPED: Xvfb is not installed (scripts/install-deps.sh installs it)")
+        return SKIP
+    for tool in ("openbox", "xdotool", "wmctrl", "import", "convert", "xwininfo", "xprop"):
+        check(shutil.which(tool) is not None, tool + " is not installed (scripts/install-deps.sh installs it)")
+    workdir = tempfile.mkdtemp(prefix="glidebox-shown-")
+    desktop = None
+    program = None
+    try:
+        title = replay_picture(replay, workdir, "title", "")
+        score = replay_picture(replay, workdir, "score", "0 key space\n")  # a quiet round: the ball falls
+        prompt = replay_picture(replay, workdir, "interrupt", "100 ctrl+c\n")  # at the title screen's key wait
+        desktop = Desktop(workdir)
+        program = Program(desktop, executable, workdir, "shown")
+        shows_exactly(program, title, "the title screen")
+
+        # Scrolled: the view shows the picture from whole cells in.
+        desktop.run(["xdotool", "windowsize", "--sync", program.client, "400", "300"])
+        poll("the smaller window", lambda: desktop.client_rect(program.window)[2:] == (400, 300))
+        bar_y = 300 - 8  # the horizontal bar along the bottom, the vertical one on the right
+        for _ in range(3):
+            desktop.run(["xdotool", "mousemove", "--window", program.client, "380", str(bar_y), "click", "1"])
+        desktop.run(["xdotool", "mousemove", "--window", program.client, "392", "150", "click", "1"])
+
+        def scrolled_view():
+            picture = program.screenshot()
+            # The view is the client area less the bars; find the cell offset it shows.
+            for dy in range(0, 384 - 200, 16):
+                for dx in range(8, 640 - 300, 8):
+                    if differing(picture, title, dx, dy, 300, 200) == 0:
+                        return (dx, dy)
+            return None
+        offset = poll("the scrolled view to show the picture from whole cells in", scrolled_view)
+        print("scrolled: the view shows the picture exactly from (%d, %d)" % offset)
+        desktop.run(["xdotool", "windowsize", "--sync", program.client, "640", "384"])
+        shows_exactly(program, title, "back at full size")
+
+        # Minimised: the round is played and the score drawn while nothing is shown.
+        program.activate()
+        program.key("space")
+        desktop.run(["xdotool", "windowminimize", "--sync", program.client])
+        time.sleep(3)
+        desktop.run(["wmctrl", "-i", "-a", program.window])
+        poll("the window to be restored", lambda: desktop.viewable(program.client))
+        settle("the restored frame's top-left corner", lambda: desktop.frame_origin(program.window), (0, 0))
+        shows_exactly(program, score, "restored from minimised at the score")
+
+        # A message box open over the window, moved off it: the window is the picture.
+        desktop.run(["wmctrl", "-i", "-c", program.window])
+        box = poll("the close question", lambda: desktop.window_titled("終了"))
+        desktop.run(["xdotool", "windowmove", "--sync", box, "700", "500"])
+        shows_exactly(program, score, "with the close question open")
+        desktop.run(["xdotool", "windowactivate", "--sync", box])
+        program.key("n")
+        poll("the question to go", lambda: desktop.window_titled("終了") is None)
+        shows_exactly(program, score, "the question answered No")
+
+        # A key leads to the title screen; Ctrl+C there brings the prompt.
+        program.activate()
+        program.key("space")
+        shows_exactly(program, title, "the title screen again")
+        program.key("ctrl+c")
+        shows_exactly(program, prompt, "the interrupt prompt")
+        program.key("a")
+        status = program.wait_exit()
+        check(status == 0, "the interrupt ended with exit code %s: %s" % (status, program.log()))
+        return 0
+    finally:
+        if program is not None:
+            program.stop()
+        if desktop is not None:
+            desktop.close()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
 def no_display(executable):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
     with tempfile.TemporaryDirectory(prefix="glidebox-nodisplay-") as home:
@@ -911,8 +1035,9 @@ def lost_display(executable):
 
 
 def main(argv):
-    if len(argv) < 3 or argv[1] not in ("end-to-end", "no-display", "lost-display", "recorded", "wayland") or (
-            argv[1] in ("recorded", "wayland") and len(argv) < 4):
+    if len(argv) < 3 or argv[1] not in ("end-to-end", "shows-the-picture", "no-display", "lost-display", "recorded",
+                                        "wayland") or (
+            argv[1] in ("recorded", "wayland", "shows-the-picture") and len(argv) < 4):
         print(__doc__, file=sys.stderr)
         return 2
     executable = os.path.abspath(argv[2])
@@ -925,6 +1050,8 @@ def main(argv):
             return recorded(executable, os.path.abspath(argv[3]))
         if argv[1] == "wayland":
             return wayland(executable, os.path.abspath(argv[3]))
+        if argv[1] == "shows-the-picture":
+            return shows_the_picture(executable, os.path.abspath(argv[3]))
         screens = None
         if len(argv) >= 5 and argv[3] == "--screens":
             screens = os.path.abspath(argv[4])
