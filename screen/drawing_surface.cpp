@@ -5,6 +5,17 @@
 #include "screen/colour_table.h"
 
 namespace glidebox {
+namespace {
+
+PixelRect Bounds(const PixelRect& a, const PixelRect& b) {
+  const int left = std::min(a.x, b.x);
+  const int top = std::min(a.y, b.y);
+  const int right = std::max(a.x + a.width, b.x + b.width);
+  const int bottom = std::max(a.y + a.height, b.y + b.height);
+  return {left, top, right - left, bottom - top};
+}
+
+}  // namespace
 
 DrawingSurface::DrawingSurface(int width, int height)
     : width_(std::max(width, 0)),
@@ -21,14 +32,22 @@ PixelRect DrawingSurface::FillInclusive(long long x1, long long y1, long long x2
 
   const PixelRect painted{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left + 1),
                           static_cast<int>(bottom - top + 1)};
-  if (memory_.KnownSolid(painted, rgb)) return {};
-  for (int y = painted.y; y < painted.y + painted.height; ++y) {
-    auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
-    std::fill(row + painted.x, row + painted.x + painted.width, rgb);
+  // Only what is not known to be of the colour already is stored.
+  PixelRect parts[2];
+  const int count = memory_.NotYet(painted, rgb, parts);
+  if (count == 0) return {};
+  PixelRect changed;
+  for (int i = 0; i < count; ++i) {
+    const PixelRect& part = parts[i];
+    for (int y = part.y; y < part.y + part.height; ++y) {
+      auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
+      std::fill(row + part.x, row + part.x + part.width, rgb);
+    }
+    changed = i == 0 ? part : Bounds(changed, part);
   }
   ++revision_;
   memory_.Filled(painted, rgb);
-  return painted;
+  return changed;
 }
 
 void DrawingSurface::FillAll(std::uint32_t rgb) {

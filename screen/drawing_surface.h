@@ -35,8 +35,9 @@ class DrawingSurface {
   }
 
   // Fills the inclusive pixel box [x1, x2] x [y1, y2] (x1 <= x2, y1 <= y2),
-  // clipped to the surface; returns the part that changed. A box known to hold
-  // only pixels of `rgb` already changes nothing, and nothing is returned.
+  // clipped to the surface; returns a rectangle holding every pixel that
+  // changed. Only the part not known to hold `rgb` already is stored: a box
+  // known to be all of `rgb` changes nothing, and nothing is returned.
   PixelRect FillInclusive(long long x1, long long y1, long long x2, long long y2, std::uint32_t rgb);
   void FillAll(std::uint32_t rgb);
 

@@ -1,11 +1,24 @@
 #include "screen/surface_memory.h"
 
+#include <algorithm>
+
 namespace glidebox {
 namespace {
 
 bool Overlap(const PixelRect& a, const PixelRect& b) {
   return !a.Empty() && !b.Empty() && a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
          b.y < a.y + a.height;
+}
+
+long long Area(const PixelRect& r) { return static_cast<long long>(r.width) * r.height; }
+
+PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
+  const int left = std::max(a.x, b.x);
+  const int top = std::max(a.y, b.y);
+  const int right = std::min(a.x + a.width, b.x + b.width);
+  const int bottom = std::min(a.y + a.height, b.y + b.height);
+  if (right <= left || bottom <= top) return {};
+  return {left, top, right - left, bottom - top};
 }
 
 bool Inside(const PixelRect& inner, const PixelRect& outer) {
@@ -15,29 +28,83 @@ bool Inside(const PixelRect& inner, const PixelRect& outer) {
 
 }  // namespace
 
-bool SurfaceMemory::KnownSolid(const PixelRect& box, std::uint32_t rgb) {
-  if (box.Empty()) return false;
+int SurfaceMemory::NotYet(const PixelRect& box, std::uint32_t rgb, PixelRect parts[2]) {
+  if (box.Empty()) return 0;
+  Known* best = nullptr;
+  long long best_covered = 0;
   for (Known& known : known_) {
-    if (known.ticket != 0 && known.solid && known.rgb == rgb && Inside(box, known.box)) {
+    if (known.ticket == 0 || !known.solid || known.rgb != rgb || !Overlap(known.box, box)) continue;
+    if (Inside(box, known.box)) {
       known.last_used = ++uses_;
-      return true;
+      return 0;
+    }
+    // A known rectangle across the whole height (or width) of the box leaves
+    // at most two bands of it to store.
+    const bool rows = known.box.y <= box.y && known.box.y + known.box.height >= box.y + box.height;
+    const bool columns = known.box.x <= box.x && known.box.x + known.box.width >= box.x + box.width;
+    if (!rows && !columns) continue;
+    const long long covered = Area(Intersection(known.box, box));
+    if (covered > best_covered) {
+      best = &known;
+      best_covered = covered;
     }
   }
-  return false;
+  if (best == nullptr) {
+    parts[0] = box;
+    return 1;
+  }
+  best->last_used = ++uses_;
+  const PixelRect& k = best->box;
+  int count = 0;
+  if (k.y <= box.y && k.y + k.height >= box.y + box.height) {
+    if (box.x < k.x) parts[count++] = {box.x, box.y, k.x - box.x, box.height};
+    if (box.x + box.width > k.x + k.width) {
+      parts[count++] = {k.x + k.width, box.y, box.x + box.width - (k.x + k.width), box.height};
+    }
+  } else {
+    if (box.y < k.y) parts[count++] = {box.x, box.y, box.width, k.y - box.y};
+    if (box.y + box.height > k.y + k.height) {
+      parts[count++] = {box.x, k.y + k.height, box.width, box.y + box.height - (k.y + k.height)};
+    }
+  }
+  return count;
 }
 
 void SurfaceMemory::Filled(const PixelRect& box, std::uint32_t rgb) {
   if (box.Empty()) return;
   for (Known& known : known_) {
     if (known.ticket == 0 || !Overlap(known.box, box)) continue;
-    // A rectangle of the same colour stays solid; it is dropped when the new
-    // one covers it anyway.
-    if (known.solid && known.rgb == rgb && !Inside(known.box, box)) continue;
-    known.ticket = 0;
+    if (Inside(known.box, box) || !known.solid) {
+      known.ticket = 0;  // covered by the new one, or no longer untouched
+    } else if (known.rgb != rgb) {
+      Cut(known, box);
+    }
+    // A rectangle of the same colour stays solid.
   }
-  if (static_cast<long long>(box.width) * box.height < kSmallestRemembered) return;
+  if (Area(box) < kSmallestRemembered) return;
   Known& slot = FreeSlot();
   slot = Known{box, true, rgb, next_ticket_++, ++uses_};
+}
+
+void SurfaceMemory::Cut(Known& known, const PixelRect& box) {
+  // The largest rectangle of what is left: the part left of the box, right
+  // of it, above it or below it.
+  const PixelRect k = known.box;
+  const int left = std::max(box.x, k.x), right = std::min(box.x + box.width, k.x + k.width);
+  const int top = std::max(box.y, k.y), bottom = std::min(box.y + box.height, k.y + k.height);
+  const PixelRect rest[] = {{k.x, k.y, left - k.x, k.height},
+                            {right, k.y, k.x + k.width - right, k.height},
+                            {k.x, k.y, k.width, top - k.y},
+                            {k.x, bottom, k.width, k.y + k.height - bottom}};
+  const PixelRect* largest = nullptr;
+  for (const PixelRect& r : rest) {
+    if (!r.Empty() && (largest == nullptr || Area(r) > Area(*largest))) largest = &r;
+  }
+  if (largest == nullptr) {
+    known.ticket = 0;
+  } else {
+    known.box = *largest;
+  }
 }
 
 void SurfaceMemory::Touched(const PixelRect& box) {

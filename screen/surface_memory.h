@@ -18,8 +18,9 @@ namespace glidebox {
 
 class SurfaceMemory {
  public:
-  // Whether every pixel of `box` is known to be `rgb`.
-  bool KnownSolid(const PixelRect& box, std::uint32_t rgb);
+  // The parts of `box` (none, one or two rectangles, in `parts`) whose pixels
+  // are not known to be `rgb` already; returns how many there are.
+  int NotYet(const PixelRect& box, std::uint32_t rgb, PixelRect parts[2]);
   // Every pixel of `box` has just been set to `rgb`.
   void Filled(const PixelRect& box, std::uint32_t rgb);
   // Pixels inside `box` have changed in ways not known.
@@ -34,7 +35,8 @@ class SurfaceMemory {
  private:
   // A fill smaller than this costs less than remembering it would save.
   static constexpr long long kSmallestRemembered = 64;
-  static constexpr std::size_t kCapacity = 16;
+  // Enough for the walls and the four boxes of each of seven pillar pairs.
+  static constexpr std::size_t kCapacity = 40;
 
   struct Known {
     PixelRect box;
@@ -44,6 +46,9 @@ class SurfaceMemory {
     std::uint64_t last_used = 0;
   };
   Known& FreeSlot();
+  // `known` loses what `box` covers: it shrinks to the largest rectangle of
+  // the rest (forgotten when nothing is left).
+  void Cut(Known& known, const PixelRect& box);
 
   std::array<Known, kCapacity> known_{};
   std::uint64_t next_ticket_ = 1;

@@ -67,6 +67,23 @@ TEST(SurfaceMemory, ABoxPartlyOutsideWhatIsKnownIsDrawn) {
   EXPECT_EQ(surface.At(21, 15), kWall);
 }
 
+TEST(SurfaceMemory, APillarMovedOnStoresOnlyTheColumnsItDidNotHoldBefore) {
+  DrawingSurface surface(kW, kH);
+  surface.FillAll(kCorridor);
+  surface.FillInclusive(12, 5, 22, 30, kWall);
+  surface.FillInclusive(23, 6, 33, 29, kCorridor);  // the strip right of it touches its last column
+  surface.FillInclusive(22, 6, 22, 29, kCorridor);
+  const PixelRect moved = surface.FillInclusive(10, 5, 20, 30, kWall);  // two pixels to the left
+  EXPECT_EQ(moved.x, 10);
+  EXPECT_EQ(moved.width, 2);
+  EXPECT_EQ(moved.y, 5);
+  EXPECT_EQ(moved.height, 26);
+  for (int x = 9; x <= 23; ++x) {
+    EXPECT_EQ(surface.At(x, 15), x >= 10 && x <= 21 ? kWall : kCorridor) << x;
+    EXPECT_EQ(surface.At(x, 5), x >= 10 && x <= 22 ? kWall : kCorridor) << x;
+  }
+}
+
 TEST(SurfaceMemory, AWatchedRectangleStaysUntouchedUntilADrawingReachesIt) {
   DrawingSurface surface(kW, kH);
   surface.FillAll(kGreen);
