@@ -7,8 +7,8 @@
 //   desktop_pace_benchmark [--xserver-pid PID]
 //
 // The keys are the ones the round's steps took when it was recorded headless;
-// each is typed (as Qt key events) right after the step before it ends, so it
-// waits in the queue for exactly its own step.
+// each is typed (as Qt key events sent to the window) right after the step
+// before it ends, so it waits in the queue for exactly its own step.
 
 #include <QApplication>
 #include <QDir>
@@ -80,8 +80,12 @@ void Type(QWidget* window, const std::string& key) {
   const char c = key[0];
   const int qt_key = c == ' ' ? Qt::Key_Space : (c >= '0' && c <= '9') ? Qt::Key_0 + (c - '0') : Qt::Key_unknown;
   const QString text = QString::fromLatin1(&c, 1);
-  QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, qt_key, Qt::NoModifier, text));
-  QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, qt_key, Qt::NoModifier, text));
+  // Sent, not posted: the key is in the backend's queue at once, whenever Qt
+  // next gets to process its events.
+  QKeyEvent press(QEvent::KeyPress, qt_key, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(window, &press);
+  QKeyEvent release(QEvent::KeyRelease, qt_key, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(window, &release);
 }
 
 // Notes the time of the first paint of the window's view.
