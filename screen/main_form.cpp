@@ -353,12 +353,21 @@ void MainForm::DrawCircle(float x, float y, float radius, int colour) {
   const std::uint32_t rgb = kColourTable[colour];
   const long long first_row = std::max(static_cast<long long>(*cy) - *r, 0LL);
   const long long last_row = std::min(static_cast<long long>(*cy) + *r, static_cast<long long>(surface_.height()) - 1);
-  PixelRect changed;
-  for (long long row = first_row; row <= last_row; ++row) {
-    const auto half = DiscHalfWidth(*r, row - *cy);
-    if (!half) continue;
-    changed = Union(changed, surface_.FillInclusive(*cx - *half, row, *cx + *half, row, rgb));
-  }
+  // Row by row straight into the pixels: the surface hears of the disc once.
+  const PixelRect changed = surface_.Paint([&](std::uint32_t* pixels, int width, int /*height*/) {
+    PixelRect painted;
+    for (long long row = first_row; row <= last_row; ++row) {
+      const auto half = DiscHalfWidth(*r, row - *cy);
+      if (!half) continue;
+      const long long left = std::max(static_cast<long long>(*cx) - *half, 0LL);
+      const long long right = std::min(static_cast<long long>(*cx) + *half, static_cast<long long>(width) - 1);
+      if (left > right) continue;
+      std::uint32_t* line = pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
+      std::fill(line + left, line + right + 1, rgb);
+      painted = Union(painted, PixelRect{static_cast<int>(left), static_cast<int>(row), static_cast<int>(right - left + 1), 1});
+    }
+    return painted;
+  });
   Show(changed);
 }
 

@@ -82,6 +82,21 @@ void SurfaceMemory::Filled(const PixelRect& box, std::uint32_t rgb) {
     // A rectangle of the same colour stays solid.
   }
   if (Area(box) < kSmallestRemembered) return;
+  // A box that extends a known rectangle of its colour to a larger rectangle
+  // (a pillar moved on) grows that one rather than taking a slot of its own.
+  for (Known& known : known_) {
+    if (known.ticket == 0 || !known.solid || known.rgb != rgb) continue;
+    const PixelRect& k = known.box;
+    const bool same_rows = k.y == box.y && k.height == box.height && k.x <= box.x + box.width && box.x <= k.x + k.width;
+    const bool same_columns = k.x == box.x && k.width == box.width && k.y <= box.y + box.height && box.y <= k.y + k.height;
+    if (same_rows || same_columns) {
+      const int left = std::min(k.x, box.x), top = std::min(k.y, box.y);
+      const int right = std::max(k.x + k.width, box.x + box.width), bottom = std::max(k.y + k.height, box.y + box.height);
+      known.box = {left, top, right - left, bottom - top};
+      known.last_used = ++uses_;
+      return;
+    }
+  }
   Known& slot = FreeSlot();
   slot = Known{box, true, rgb, next_ticket_++, ++uses_};
 }
@@ -109,7 +124,12 @@ void SurfaceMemory::Cut(Known& known, const PixelRect& box) {
 
 void SurfaceMemory::Touched(const PixelRect& box) {
   for (Known& known : known_) {
-    if (known.ticket != 0 && Overlap(known.box, box)) known.ticket = 0;
+    if (known.ticket == 0 || !Overlap(known.box, box)) continue;
+    if (known.solid) {
+      Cut(known, box);  // what lies outside the box is as it was
+    } else {
+      known.ticket = 0;
+    }
   }
 }
 
