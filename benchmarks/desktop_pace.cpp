@@ -32,6 +32,7 @@
 
 #include "benchmarks/long_round.h"
 #include "game/run_glidebox.h"
+#include "recording/forwarding_window_system.h"
 #include "screen/text/freetype_text_rasteriser.h"
 #include "screen/window_system/qt/qt_main_window.h"
 #include "screen/window_system/qt/qt_window_system.h"
@@ -123,46 +124,21 @@ class PaintTally : public QObject {
 
 // The Qt window system as the program sees it, with the time spent sleeping
 // counted and the title screen's key wait watched.
-class MeasuredWindowSystem final : public WindowSystem {
+class MeasuredWindowSystem final : public ForwardingWindowSystem {
  public:
-  explicit MeasuredWindowSystem(QtWindowSystem& qt) : qt_(qt) {}
+  explicit MeasuredWindowSystem(QtWindowSystem& qt) : ForwardingWindowSystem(qt), qt_(qt) {}
 
   Clock::duration slept{};
   std::function<void()> on_title;  // the first key wait, once the title is on the screen
 
-  bool CreateMainWindow(const WindowSpec& s, PictureSource& p) override { return qt_.CreateMainWindow(s, p); }
-  void DestroyMainWindow() override { qt_.DestroyMainWindow(); }
-  bool MainWindowExists() const override { return qt_.MainWindowExists(); }
-  void Invalidate(const PixelRect& changed) override { qt_.Invalidate(changed); }
-  bool IsMainWindowEnabled() const override { return qt_.IsMainWindowEnabled(); }
-  void SetMainWindowEnabled(bool enabled) override { qt_.SetMainWindowEnabled(enabled); }
-  void FocusMainWindow() override { qt_.FocusMainWindow(); }
-  void SetTextCursor(bool visible, int column, int row) override { qt_.SetTextCursor(visible, column, row); }
-  std::optional<Message> PeekMessage(bool keyboard_only) override { return qt_.PeekMessage(keyboard_only); }
-  std::optional<Message> TakeMessage(bool keyboard_only) override { return qt_.TakeMessage(keyboard_only); }
   void WaitMessage() override {
     if (on_title) std::exchange(on_title, nullptr)();
     qt_.WaitMessage();
   }
-  void PostQuit() override { qt_.PostQuit(); }
-  bool IsKeyHeld(VirtualKey key) const override { return qt_.IsKeyHeld(key); }
-  void SetSentMessageHandler(std::function<void(const Message&)> handler) override {
-    qt_.SetSentMessageHandler(std::move(handler));
-  }
-  void AnswerEndSession(bool agree) override { qt_.AnswerEndSession(agree); }
   void Sleep(int milliseconds) override {
     const Clock::time_point start = Clock::now();
     qt_.Sleep(milliseconds);
     slept += Clock::now() - start;
-  }
-  void Beep() override { qt_.Beep(); }
-  std::int64_t NowMilliseconds() const override { return qt_.NowMilliseconds(); }
-  std::optional<BoxAnswer> ShowMessageBox(const MessageBoxRequest& request) override {
-    return qt_.ShowMessageBox(request);
-  }
-  ClipboardResult SetClipboardText(const std::string& utf8) override { return qt_.SetClipboardText(utf8); }
-  ClipboardResult SetClipboardPicture(const std::uint32_t* pixels, int width, int height) override {
-    return qt_.SetClipboardPicture(pixels, width, height);
   }
 
  private:
