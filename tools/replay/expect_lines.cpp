@@ -14,7 +14,10 @@ namespace {
 
 std::string Seven(const std::array<float, 7>& values) {
   std::string out;
-  for (std::size_t i = 0; i < values.size(); ++i) out += (i > 0 ? "," : "") + JsonNumber(values[i]);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) out += ',';
+    out += JsonNumber(values[i]);
+  }
   return out;
 }
 
