@@ -1,7 +1,7 @@
 #include "game/number_text.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -21,17 +21,21 @@ struct RoundedDecimal {
 RoundedDecimal RoundToShownDigits(float magnitude) {
   // A float's exact decimal expansion has at most 112 significant digits, so
   // this precision prints it exactly: the rounding below sees the true seventh
-  // digit and not one already rounded by the conversion.
+  // digit and not one already rounded by the conversion. (printf, not
+  // std::to_chars: some C++ libraries have no floating-point to_chars; the C
+  // libraries we build with print exact decimal expansions.)
   char buffer[160];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 120);
-  const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  // text is "d.ddd...de[+-]xx".
+  const int length = std::snprintf(buffer, sizeof buffer, "%.120e", static_cast<double>(magnitude));
+  const std::string_view text(buffer, static_cast<std::size_t>(length));
+  // text is "d.ddd...de[+-]xx"; the decimal point is the locale's, so only
+  // the digits before the 'e' are kept.
   const std::size_t e = text.find('e');
   RoundedDecimal rounded;
   rounded.exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
-  std::string all(1, text[0]);
-  all.append(text.substr(2, e - 2));
+  std::string all;
+  for (const char c : text.substr(0, e)) {
+    if (c >= '0' && c <= '9') all += c;
+  }
 
   rounded.digits = all.substr(0, kSignificantDigits);
   if (all[kSignificantDigits] >= '5') {

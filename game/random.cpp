@@ -1,6 +1,6 @@
 #include "game/random.h"
 
-#include <bit>
+#include <cstring>
 
 namespace glidebox {
 
@@ -13,7 +13,8 @@ float RandomSequence::Value() const {
 float RandomSequence::Next(float argument) {
   if (argument == 0) return Value();
   if (!(argument > 0)) {
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(argument);
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &argument, sizeof bits);  // the float's bit pattern
     state_ = (bits << 16) | (bits >> 16);
   }
   do {

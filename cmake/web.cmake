@@ -1,0 +1,28 @@
+# The browser build: emscripten's compiler and C library, node to run the unit
+# tests. C++ exceptions carry the program's end and its run-time errors, so
+# they are turned on everywhere.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+
+# Unit tests run under node (emscripten's own setting lacks the flag node 20 needs).
+find_program(GLIDEBOX_NODE node REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${GLIDEBOX_NODE} --no-experimental-fetch)
+if(NOT GLIDEBOX_GTEST_SOURCE)
+  set(GLIDEBOX_GTEST_SOURCE /usr/src/googletest)  # Debian's googletest package
+endif()
+
+# Host tools (generators run at build time) come from a native build of this
+# project: GLIDEBOX_HOST_TOOLS names the file that build exports.
+set(GLIDEBOX_HOST_TOOLS "" CACHE FILEPATH "glidebox-host-tools.cmake of a native build")
+if(NOT GLIDEBOX_HOST_TOOLS)
+  message(FATAL_ERROR "The browser build needs GLIDEBOX_HOST_TOOLS: the glidebox-host-tools.cmake of a native build")
+endif()
+include(${GLIDEBOX_HOST_TOOLS})
+
+# Test programs see the real file system (temporary folders, the data beside
+# the programs) and end with their exit code.
+function(glidebox_web_test_options)
+  foreach(library gtest gtest_main gmock gmock_main)
+    target_link_options(${library} INTERFACE -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+  endforeach()
+endfunction()

@@ -1,0 +1,122 @@
+// Code page 932 through the generated mapping, for C libraries without code
+// page 932 (the browser's): it converts as the host's iconv it was made from.
+#include <algorithm>
+
+#include "screen/text/cp932.h"
+#include "screen/text/cp932_converter.h"
+#include "screen/text/cp932_mapping.h"
+
+namespace glidebox {
+namespace {
+
+
+std::optional<char32_t> CodePointOf(std::uint16_t code) {
+  const Cp932Pair* end = kCp932ToUnicode + kCp932ToUnicodeSize;
+  const Cp932Pair* found =
+      std::lower_bound(kCp932ToUnicode, end, code, [](const Cp932Pair& p, std::uint16_t c) { return p.code < c; });
+  if (found == end || found->code != code) return std::nullopt;
+  return found->code_point;
+}
+
+std::optional<std::uint16_t> CodeOf(char32_t code_point) {
+  if (code_point > 0xFFFF) return std::nullopt;
+  const Cp932Pair* end = kUnicodeToCp932 + kUnicodeToCp932Size;
+  const Cp932Pair* found = std::lower_bound(kUnicodeToCp932, end, code_point,
+                                            [](const Cp932Pair& p, char32_t c) { return p.code_point < c; });
+  if (found == end || found->code_point != code_point) return std::nullopt;
+  return found->code;
+}
+
+std::optional<std::uint16_t> CodeOfCharacter(std::string_view character) {
+  if (character.size() == 1) return static_cast<unsigned char>(character[0]);
+  if (character.size() == 2) {
+    return static_cast<std::uint16_t>((static_cast<unsigned char>(character[0]) << 8) |
+                                      static_cast<unsigned char>(character[1]));
+  }
+  return std::nullopt;
+}
+
+void AppendUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {  // the mapping holds no code point beyond U+FFFF
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The next code point of well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing beyond U+10FFFF), advancing `i`; nothing when the bytes are not.
+std::optional<char32_t> NextUtf8(std::string_view utf8, std::size_t& i) {
+  const auto lead = static_cast<unsigned char>(utf8[i]);
+  int length = 0;
+  char32_t c = 0;
+  char32_t least = 0;
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, c = lead & 0x1F, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, c = lead & 0x0F, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, c = lead & 0x07, least = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (i + static_cast<std::size_t>(length) > utf8.size()) return std::nullopt;
+  for (int k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (next & 0x3F);
+  }
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  i += static_cast<std::size_t>(length);
+  return c;
+}
+
+}  // namespace
+
+Cp932Converter::Cp932Converter() = default;
+Cp932Converter::~Cp932Converter() = default;
+
+bool Cp932Converter::ok() const { return true; }
+
+bool Cp932Converter::ToUtf8(std::string_view cp932, std::string& out) const {
+  std::string converted;
+  std::size_t i = 0;
+  while (i < cp932.size()) {
+    const auto lead = static_cast<unsigned char>(cp932[i]);
+    // A lead byte at the very end is half a character: not convertible.
+    const std::size_t length = Cp932CharLength(lead) == 2 ? 2 : 1;
+    if (i + length > cp932.size()) return false;
+    const std::optional<char32_t> c = CodePointOf(*CodeOfCharacter(cp932.substr(i, length)));
+    if (!c) return false;
+    AppendUtf8(*c, converted);
+    i += length;
+  }
+  out += converted;
+  return true;
+}
+
+bool Cp932Converter::FromUtf8(std::string_view utf8, std::string& out) const {
+  std::string cp932;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const std::optional<char32_t> c = NextUtf8(utf8, i);
+    if (!c) return false;
+    if (*c >= kCp932DroppedFirst && *c <= kCp932DroppedLast) continue;
+    const std::optional<std::uint16_t> code = CodeOf(*c);
+    if (!code) return false;
+    if (*code > 0xFF) cp932 += static_cast<char>(*code >> 8);
+    cp932 += static_cast<char>(*code & 0xFF);
+  }
+  out += cp932;
+  return true;
+}
+
+}  // namespace glidebox
