@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <numbers>
@@ -18,6 +18,12 @@ namespace {
 
 using testing::ErrorRaisedBy;
 using testing::ErrorRecorder;
+
+std::uint32_t BitsOf(float value) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
 
 constexpr long double kInf = std::numeric_limits<long double>::infinity();
 constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
@@ -99,8 +105,9 @@ TEST(RoundToSingle, RoundsToNearestWithTiesToEven) {
       {0.1L, 0.1f},
   };
   for (const auto& [value, expected] : cases) {
+    const long double argument = value;  // a lambda may not capture a structured binding in every compiler
     float result = 0;
-    EXPECT_EQ(ErrorRaisedBy([&] { result = RoundToSingle(Ext(value)); }), 0);
+    EXPECT_EQ(ErrorRaisedBy([&] { result = RoundToSingle(Ext(argument)); }), 0);
     EXPECT_EQ(result, expected) << static_cast<double>(value);
   }
 }
@@ -244,8 +251,8 @@ TEST(DegToRad, IsTheSingleNearestToPiOver180) {
   ErrorRecorder recorder;
   const Single from_literal = Ext(0.01745329238474369);
   const Single from_pi = Ext(std::numbers::pi_v<long double>) / 180;
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(from_literal.value()), 0x3C8EFA35u);
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(from_pi.value()), 0x3C8EFA35u);
+  EXPECT_EQ(BitsOf(from_literal.value()), 0x3C8EFA35u);
+  EXPECT_EQ(BitsOf(from_pi.value()), 0x3C8EFA35u);
 }
 
 TEST(PauseLevel, RoundedPauseFollowsTheRoundsSchedule) {
@@ -290,6 +297,62 @@ TEST(ProbeRing, PointsAroundTheBallRoundAsTheGameReadsThem) {
     probe_angle = probe_angle + 15;
   }
   EXPECT_EQ(points, expected);
+}
+
+// The probe ring's offsets, as every build must compute them (on some targets
+// long double is not the x87 extended format, and sine is another library's):
+// the pixels read back, and so every round's end, depend on these bits.
+TEST(ProbeRing, OffsetsAreTheSameSinglesOnEveryBuild) {
+  ErrorRecorder recorder;
+  struct Case {
+    int angle;
+    std::uint32_t dx;
+    std::uint32_t dy;
+  };
+  const Case cases[] = {
+    {0, 0x00000000u, 0x40C00000u},
+    {15, 0x3FC6C5E5u, 0x40B97530u},
+    {30, 0x40400000u, 0x40A646E1u},
+    {45, 0x4087C3B6u, 0x4087C3B6u},
+    {60, 0x40A646E1u, 0x40400000u},
+    {75, 0x40B97530u, 0x3FC6C5E6u},
+    {90, 0x40C00000u, 0x339CC875u},
+    {105, 0x40B97530u, 0xBFC6C5E4u},
+    {120, 0x40A646E2u, 0xC0400000u},
+    {135, 0x4087C3B7u, 0xC087C3B6u},
+    {150, 0x40400000u, 0xC0A646E1u},
+    {165, 0x3FC6C5E6u, 0xC0B97530u},
+    {180, 0x341CC875u, 0xC0C00000u},
+    {195, 0xBFC6C5E4u, 0xC0B97530u},
+    {210, 0xC03FFFFFu, 0xC0A646E2u},
+    {225, 0xC087C3B6u, 0xC087C3B7u},
+    {240, 0xC0A646E1u, 0xC0400001u},
+    {255, 0xC0B97530u, 0xBFC6C5E7u},
+    {270, 0xC0C00000u, 0xB46B2CAFu},
+    {285, 0xC0B97530u, 0x3FC6C5E3u},
+    {300, 0xC0A646E2u, 0x403FFFFFu},
+    {315, 0xC087C3B7u, 0x4087C3B6u},
+    {330, 0xC0400001u, 0x40A646E1u},
+    {345, 0xBFC6C5E7u, 0x40B97530u},
+    {360, 0xB49CC875u, 0x40C00000u},
+  };
+  const Single deg_to_rad = Ext(0.01745329238474369);
+  for (const Case& c : cases) {
+    const Single dx = 6 * Sin(Ext(c.angle) * deg_to_rad);
+    const Single dy = 6 * Cos(Ext(c.angle) * deg_to_rad);
+    EXPECT_EQ(BitsOf(dx.value()), c.dx) << c.angle;
+    EXPECT_EQ(BitsOf(dy.value()), c.dy) << c.angle;
+  }
+}
+
+// A fifth of a score is never a tie at single precision, however the wider
+// intermediate is rounded; the stored value is the nearest single.
+TEST(ScoreFifth, IsTheNearestSingleToTheExactQuotient) {
+  ErrorRecorder recorder;
+  for (int score = 0; score < (1 << 24); score += 997) {
+    const Single fifth = Ext(static_cast<float>(score)) / 5;
+    EXPECT_EQ(fifth.value(), static_cast<float>(static_cast<double>(score) / 5)) << score;
+  }
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "game/number.h"
@@ -99,7 +99,9 @@ TEST(RandomSequence, NegativeArgumentReseedsFromItsSwappedBitPattern) {
 TEST(RandomSequence, ReseedLandingOnZeroTopBitsStepsAgain) {
   // A negative float whose swapped pattern is a state stepping to 2.
   const std::uint32_t before = StateBefore(2);
-  const float seed = std::bit_cast<float>((before << 16) | (before >> 16));
+  const std::uint32_t swapped = (before << 16) | (before >> 16);
+  float seed = 0;
+  std::memcpy(&seed, &swapped, sizeof seed);
   ASSERT_LT(seed, 0.0f);
   RandomSequence random;
   const float value = random.Next(seed);

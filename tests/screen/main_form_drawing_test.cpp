@@ -157,8 +157,8 @@ TEST_F(ColourTest, SetColoursRedrawsNothingAndTakesEffectAtClearScreen) {
 
 TEST_F(ColourTest, BadCodesAreError5AndChangeNothing) {
   const std::pair<int, int> cases[] = {{16, 0}, {0, 16}, {-1, 0}, {0, -1}};
-  for (const auto& [f, b] : cases) {
-    EXPECT_EQ(ErrorRaisedBy([&] { form.SetColours(f, b); }), 5);
+  for (const auto& c : cases) {
+    EXPECT_EQ(ErrorRaisedBy([&] { form.SetColours(c.first, c.second); }), 5);
     EXPECT_EQ(form.foreground(), 7);
     EXPECT_EQ(form.background(), 0);
   }
