@@ -1,0 +1,250 @@
+#include "screen/window_system/web/web_window_system.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "screen/text/cp932.h"
+#include "screen/window_system/web/dom_key_translation.h"
+
+// The page's side: every call goes to the glideboxPage object of web_page.js.
+
+EM_JS(void, page_create_window, (const char* title, int width, int height), {
+  glideboxPage.createWindow(UTF8ToString(title), width, height);
+});
+EM_JS(void, page_destroy_window, (), { glideboxPage.destroyWindow(); });
+EM_JS(void, page_present, (const std::uint8_t* rgba, int width, int x, int y, int w, int h), {
+  glideboxPage.present(HEAPU8.subarray(rgba, rgba + width * (y + h) * 4), width, x, y, w, h);
+});
+EM_JS(void, page_set_text_cursor, (int visible, int column, int row), {
+  glideboxPage.setTextCursor(visible != 0, column, row);
+});
+// The next event of the page as a malloc'ed string (see TakePageEvents), or 0.
+EM_JS(char*, page_take_event, (), {
+  const text = glideboxPage.takeEvent();
+  if (text === null) return 0;
+  const size = lengthBytesUTF8(text) + 1;
+  const buffer = _malloc(size);
+  stringToUTF8(text, buffer, size);
+  return buffer;
+});
+EM_ASYNC_JS(void, page_wait_event, (), { await glideboxPage.nextEvent(); });
+EM_ASYNC_JS(void, page_sleep, (int milliseconds), { await glideboxPage.sleep(milliseconds); });
+EM_JS(void, page_beep, (), { glideboxPage.beep(); });
+EM_ASYNC_JS(int, page_message_box, (const char* caption, const char* text, int buttons, int icon), {
+  return await glideboxPage.messageBox(UTF8ToString(caption), UTF8ToString(text), buttons, icon);
+});
+EM_ASYNC_JS(int, page_copy_text, (const char* text), { return await glideboxPage.copyText(UTF8ToString(text)); });
+EM_ASYNC_JS(int, page_copy_picture, (const std::uint8_t* rgba, int width, int height), {
+  return await glideboxPage.copyPicture(HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
+});
+
+namespace glidebox {
+namespace {
+
+constexpr double kFrameMilliseconds = 1000.0 / 60;
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  const int left = std::min(a.x, b.x);
+  const int top = std::min(a.y, b.y);
+  const int right = std::max(a.x + a.width, b.x + b.width);
+  const int bottom = std::max(a.y + a.height, b.y + b.height);
+  return {left, top, right - left, bottom - top};
+}
+
+std::vector<std::string_view> Fields(std::string_view text) {
+  std::vector<std::string_view> fields;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t tab = text.find('\t', start);
+    fields.push_back(text.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+    if (tab == std::string_view::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+Message KeyboardMessage(MessageKind kind, VirtualKey key, std::uint8_t character = 0) {
+  Message message;
+  message.kind = kind;
+  message.key = key;
+  message.character = character;
+  return message;
+}
+
+}  // namespace
+
+WebWindowSystem::WebWindowSystem() : last_yield_(emscripten_get_now()) {}
+
+bool WebWindowSystem::CreateMainWindow(const WindowSpec& window_spec, PictureSource& picture) {
+  picture_ = &picture;
+  rgba_.assign(static_cast<std::size_t>(picture.Width()) * static_cast<std::size_t>(picture.Height()) * 4, 0);
+  page_create_window(window_spec.title.c_str(), picture.Width(), picture.Height());
+  dirty_ = {0, 0, picture.Width(), picture.Height()};
+  Present();
+  return true;
+}
+
+void WebWindowSystem::DestroyMainWindow() {
+  if (picture_ == nullptr) return;
+  picture_ = nullptr;
+  queue_.clear();
+  page_destroy_window();
+}
+
+void WebWindowSystem::Invalidate(const PixelRect& changed) {
+  if (picture_ == nullptr) return;
+  const int width = picture_->Width();
+  const int height = picture_->Height();
+  const int left = std::clamp(changed.x, 0, width);
+  const int top = std::clamp(changed.y, 0, height);
+  const int right = std::clamp(changed.x + changed.width, 0, width);
+  const int bottom = std::clamp(changed.y + changed.height, 0, height);
+  dirty_ = Union(dirty_, {left, top, right - left, bottom - top});
+}
+
+void WebWindowSystem::SetTextCursor(bool visible, int column, int row) { page_set_text_cursor(visible, column, row); }
+
+void WebWindowSystem::Present() {
+  if (picture_ == nullptr || dirty_.Empty()) return;
+  const int width = picture_->Width();
+  const std::uint32_t* pixels = picture_->Pixels();
+  for (int y = dirty_.y; y < dirty_.y + dirty_.height; ++y) {
+    for (int x = dirty_.x; x < dirty_.x + dirty_.width; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+      const std::uint32_t p = pixels[at];
+      rgba_[at * 4 + 0] = static_cast<std::uint8_t>(p >> 16);
+      rgba_[at * 4 + 1] = static_cast<std::uint8_t>(p >> 8);
+      rgba_[at * 4 + 2] = static_cast<std::uint8_t>(p);
+      rgba_[at * 4 + 3] = 0xFF;
+    }
+  }
+  page_present(rgba_.data(), width, dirty_.x, dirty_.y, dirty_.width, dirty_.height);
+  dirty_ = {};
+}
+
+void WebWindowSystem::YieldWhenDue() {
+  const double now = emscripten_get_now();
+  if (now - last_yield_ < kFrameMilliseconds) return;
+  Present();
+  page_sleep(0);
+  last_yield_ = emscripten_get_now();
+}
+
+// Page events, one a line of tab-separated fields:
+//   down CODE KEY FLAGS | up CODE KEY FLAGS   (FLAGS: c Ctrl, s Shift, a Alt, m logo key)
+//   close | copy-text | copy-picture
+void WebWindowSystem::TakePageEvents() {
+  while (char* raw = page_take_event()) {
+    const std::unique_ptr<char, decltype(&std::free)> owned(raw, &std::free);
+    const std::vector<std::string_view> fields = Fields(raw);
+    const std::string_view kind = fields[0];
+    if (kind == "close") {
+      Message message;
+      message.kind = MessageKind::kClose;
+      queue_.push_back(message);
+    } else if (kind == "copy-text" || kind == "copy-picture") {
+      Message message;
+      message.kind = kind == "copy-text" ? MessageKind::kCopyText : MessageKind::kCopyPicture;
+      queue_.push_back(message);
+    } else if ((kind == "down" || kind == "up") && fields.size() == 4) {
+      DomKeyEvent event{fields[1], fields[2]};
+      const std::string_view flags = fields[3];
+      event.ctrl = flags.find('c') != std::string_view::npos;
+      event.shift = flags.find('s') != std::string_view::npos;
+      event.alt = flags.find('a') != std::string_view::npos;
+      event.meta = flags.find('m') != std::string_view::npos;
+      if (kind == "down") {
+        const std::optional<DomTranslatedKey> key = TranslateDomKeyDown(event);
+        if (!key) continue;
+        held_.insert(key->key);
+        queue_.push_back(KeyboardMessage(MessageKind::kKeyDown, key->key));
+        for (const char c : key->characters) {
+          queue_.push_back(KeyboardMessage(MessageKind::kChar, VirtualKey::kNone, static_cast<std::uint8_t>(c)));
+        }
+      } else if (const std::optional<VirtualKey> key = TranslateDomKeyUp(event)) {
+        held_.erase(*key);
+        queue_.push_back(KeyboardMessage(MessageKind::kKeyUp, *key));
+      }
+    }
+  }
+}
+
+std::deque<Message>::iterator WebWindowSystem::Oldest(bool keyboard_only) {
+  if (!keyboard_only) return queue_.begin();
+  return std::find_if(queue_.begin(), queue_.end(), [](const Message& m) { return m.IsKeyboard(); });
+}
+
+std::optional<Message> WebWindowSystem::PeekMessage(bool keyboard_only) {
+  YieldWhenDue();
+  TakePageEvents();
+  const auto oldest = Oldest(keyboard_only);
+  if (oldest == queue_.end()) return std::nullopt;
+  return *oldest;
+}
+
+std::optional<Message> WebWindowSystem::TakeMessage(bool keyboard_only) {
+  TakePageEvents();
+  const auto oldest = Oldest(keyboard_only);
+  if (oldest == queue_.end()) return std::nullopt;
+  const Message message = *oldest;
+  queue_.erase(oldest);
+  return message;
+}
+
+void WebWindowSystem::WaitMessage() {
+  Present();
+  TakePageEvents();
+  while (queue_.empty()) {
+    page_wait_event();
+    TakePageEvents();
+  }
+  last_yield_ = emscripten_get_now();
+}
+
+void WebWindowSystem::PostQuit() {
+  Message message;
+  message.kind = MessageKind::kQuit;
+  queue_.push_back(message);
+}
+
+void WebWindowSystem::Sleep(int milliseconds) {
+  Present();
+  page_sleep(std::max(milliseconds, 0));
+  last_yield_ = emscripten_get_now();
+}
+
+void WebWindowSystem::Beep() { page_beep(); }
+
+std::int64_t WebWindowSystem::NowMilliseconds() const { return static_cast<std::int64_t>(emscripten_get_now()); }
+
+std::optional<BoxAnswer> WebWindowSystem::ShowMessageBox(const MessageBoxRequest& request) {
+  Present();
+  const int answer = page_message_box(Cp932ToUtf8(request.caption).c_str(), Cp932ToUtf8(request.text).c_str(),
+                                      static_cast<int>(request.buttons), static_cast<int>(request.icon));
+  last_yield_ = emscripten_get_now();
+  if (answer < 0) return std::nullopt;
+  return static_cast<BoxAnswer>(answer);
+}
+
+ClipboardResult WebWindowSystem::SetClipboardText(const std::string& utf8) {
+  return page_copy_text(utf8.c_str()) ? ClipboardResult::kOk : ClipboardResult::kCannotOpen;
+}
+
+ClipboardResult WebWindowSystem::SetClipboardPicture(const std::uint32_t* pixels, int width, int height) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+  for (std::size_t i = 0; i < static_cast<std::size_t>(width) * static_cast<std::size_t>(height); ++i) {
+    rgba[i * 4 + 0] = static_cast<std::uint8_t>(pixels[i] >> 16);
+    rgba[i * 4 + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
+    rgba[i * 4 + 2] = static_cast<std::uint8_t>(pixels[i]);
+    rgba[i * 4 + 3] = 0xFF;
+  }
+  return page_copy_picture(rgba.data(), width, height) ? ClipboardResult::kOk : ClipboardResult::kCannotOpen;
+}
+
+}  // namespace glidebox

@@ -1,0 +1,68 @@
+#pragma once
+// The window system of the browser build: the page draws the window (title bar,
+// close button, the picture on a canvas, the copy menu, the message boxes) and
+// hands its events over; the program's one thread blocks in Sleep, WaitMessage
+// and ShowMessageBox through Asyncify, which gives the page back to the browser
+// meanwhile. The page's side is web_page.js.
+//
+// Presentation: changed pixels are put on the canvas at most once per
+// animation frame while the program runs without sleeping, and always before
+// it sleeps, waits for a message or opens a box.
+
+#include <cstdint>
+#include <deque>
+#include <set>
+#include <vector>
+
+#include "screen/window_system/window_system.h"
+
+namespace glidebox {
+
+class WebWindowSystem final : public WindowSystem {
+ public:
+  WebWindowSystem();
+
+  bool CreateMainWindow(const WindowSpec& window_spec, PictureSource& picture) override;
+  void DestroyMainWindow() override;
+  bool MainWindowExists() const override { return picture_ != nullptr; }
+  void Invalidate(const PixelRect& changed) override;
+  bool IsMainWindowEnabled() const override { return enabled_; }
+  void SetMainWindowEnabled(bool enabled) override { enabled_ = enabled; }
+  void FocusMainWindow() override {}
+  void SetTextCursor(bool visible, int column, int row) override;
+
+  std::optional<Message> PeekMessage(bool keyboard_only) override;
+  std::optional<Message> TakeMessage(bool keyboard_only) override;
+  void WaitMessage() override;
+  void PostQuit() override;
+  bool IsKeyHeld(VirtualKey key) const override { return held_.count(key) != 0; }
+  void SetSentMessageHandler(std::function<void(const Message&)>) override {}  // the browser asks nothing synchronously
+  void AnswerEndSession(bool) override {}
+
+  void Sleep(int milliseconds) override;
+  void Beep() override;
+  std::int64_t NowMilliseconds() const override;
+
+  std::optional<BoxAnswer> ShowMessageBox(const MessageBoxRequest& request) override;
+
+  ClipboardResult SetClipboardText(const std::string& utf8) override;
+  ClipboardResult SetClipboardPicture(const std::uint32_t* pixels, int width, int height) override;
+
+ private:
+  void TakePageEvents();
+  void Present();
+  // Gives the browser a turn (painting, input) when the program has run for a
+  // frame's time without sleeping.
+  void YieldWhenDue();
+  std::deque<Message>::iterator Oldest(bool keyboard_only);
+
+  PictureSource* picture_ = nullptr;
+  bool enabled_ = true;
+  PixelRect dirty_;
+  std::vector<std::uint8_t> rgba_;  // the picture as the canvas takes it
+  std::deque<Message> queue_;
+  std::set<VirtualKey> held_;
+  double last_yield_ = 0;
+};
+
+}  // namespace glidebox
