@@ -2,7 +2,8 @@
 # tests. C++ exceptions carry the program's end and its run-time errors, so
 # they are turned on everywhere.
 add_compile_options(-fexceptions)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+# The page's side hands strings over in memory from malloc.
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
 
 # Unit tests run under node (emscripten's own setting lacks the flag node 20 needs).
 find_program(GLIDEBOX_NODE node REQUIRED)

@@ -1,16 +1,21 @@
 // The browser: the program is the page, its state lives in the page's local
 // storage (one item per file, named by the file's path), and temporary folders
-// are in the in-memory file system of the C library.
+// are in the C library's file system. Outside a page (the unit tests under
+// node) there is no storage, and files are kept in that file system instead.
 #include <emscripten.h>
 #include <stdlib.h>
 #include <time.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "platform/platform.h"
 
 namespace {
+
+EM_JS(int, web_storage_exists, (), { return typeof localStorage !== "undefined" ? 1 : 0; });
 
 // Stores the bytes (each one a character U+0000-U+00FF) under `key`; 0 when the
 // page has no storage or refuses (private mode, full).
@@ -26,19 +31,65 @@ EM_JS(int, web_storage_set, (const char* key, const char* bytes, int size), {
   }
 });
 
+// Under node, the script being run; in a page, /glidebox (its data is packed
+// into the program's file system at /share/glidebox).
+EM_JS(char*, web_script_file, (), {
+  const path = (typeof process !== "undefined" && process.argv && process.argv[1]) ? require("path").resolve(process.argv[1]) : "/glidebox";
+  const size = lengthBytesUTF8(path) + 1;
+  const buffer = _malloc(size);
+  stringToUTF8(path, buffer, size);
+  return buffer;
+});
+
 }  // namespace
 
 namespace glidebox::platform {
 
-std::filesystem::path ExecutableFile() { return "/glidebox"; }
+std::filesystem::path ExecutableFile() {
+  char* raw = web_script_file();
+  std::filesystem::path file(raw);
+  std::free(raw);
+  return file;
+}
 
 std::optional<std::filesystem::path> StateFolder(std::string_view app) {
   return std::filesystem::path("/local-storage") / std::string(app);
 }
 
-std::error_code MakePrivateFolders(const std::filesystem::path&) { return {}; }  // storage has no folders
+std::error_code MakePrivateFolders(const std::filesystem::path& folder) {
+  if (web_storage_exists()) return {};  // storage has no folders
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (!error && !std::filesystem::is_directory(folder, error) && !error) {
+    error = std::make_error_code(std::errc::not_a_directory);
+  }
+  return error;
+}
 
 std::optional<ReplaceFailure> ReplaceFile(const std::filesystem::path& file, std::string_view bytes) {
+  if (!web_storage_exists()) {
+    std::filesystem::path temporary = file;
+    temporary += ".new";
+    {
+      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+      if (!out) return ReplaceFailure{"creating a temporary file", std::make_error_code(std::errc::permission_denied)};
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      out.flush();
+      if (!out) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return ReplaceFailure{"writing the file", std::make_error_code(std::errc::io_error)};
+      }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, file, error);
+    if (error) {
+      std::error_code ignored;
+      std::filesystem::remove(temporary, ignored);
+      return ReplaceFailure{"replacing the file", error};
+    }
+    return std::nullopt;
+  }
   // One storage item is replaced whole, so a reader never sees half of it.
   const std::string key = "glidebox:" + file.generic_string();
   if (web_storage_set(key.c_str(), bytes.data(), static_cast<int>(bytes.size())) == 0) {
