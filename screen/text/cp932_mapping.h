@@ -16,9 +16,14 @@ struct Cp932Pair {
 // Sorted by code; one entry for every sequence that is a character.
 extern const Cp932Pair kCp932ToUnicode[];
 extern const std::size_t kCp932ToUnicodeSize;
-// Sorted by code point; one entry for every character code page 932 can represent.
-extern const Cp932Pair kUnicodeToCp932[];
-extern const std::size_t kUnicodeToCp932Size;
+// The other direction is mostly the first code of each code point in
+// kCp932ToUnicode; these are the exceptions, sorted by code point: the code a
+// code point has instead, or a code point converted only one way...
+extern const Cp932Pair kUnicodeToCp932Exceptions[];
+extern const std::size_t kUnicodeToCp932ExceptionsSize;
+// ...and the code points of kCp932ToUnicode that cannot be converted back.
+extern const char16_t kCp932DecodeOnly[];
+extern const std::size_t kCp932DecodeOnlySize;
 // The characters converted to no bytes at all (glibc drops the language tags
 // U+E0000-U+E007F); none when first > last.
 extern const char32_t kCp932DroppedFirst;

@@ -1,6 +1,7 @@
 // Code page 932 through the generated mapping, for C libraries without code
 // page 932 (the browser's): it converts as the host's iconv it was made from.
 #include <algorithm>
+#include <vector>
 
 #include "screen/text/cp932.h"
 #include "screen/text/cp932_converter.h"
@@ -18,12 +19,39 @@ std::optional<char32_t> CodePointOf(std::uint16_t code) {
   return found->code_point;
 }
 
+// The encoding table, by code point, made once from the decoding table and its exceptions.
+const std::vector<Cp932Pair>& UnicodeToCp932() {
+  static const std::vector<Cp932Pair> table = [] {
+    std::vector<Cp932Pair> pairs(kCp932ToUnicode, kCp932ToUnicode + kCp932ToUnicodeSize);
+    // Sorted by code point, the lowest code first: that code is the one kept.
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const Cp932Pair& a, const Cp932Pair& b) { return a.code_point < b.code_point; });
+    std::vector<Cp932Pair> merged;
+    merged.reserve(pairs.size() + kUnicodeToCp932ExceptionsSize);
+    const Cp932Pair* exception = kUnicodeToCp932Exceptions;
+    const Cp932Pair* exceptions_end = kUnicodeToCp932Exceptions + kUnicodeToCp932ExceptionsSize;
+    const char16_t* decode_only_end = kCp932DecodeOnly + kCp932DecodeOnlySize;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+      if (i > 0 && pairs[i].code_point == pairs[i - 1].code_point) continue;
+      while (exception != exceptions_end && exception->code_point < pairs[i].code_point) merged.push_back(*exception++);
+      if (exception != exceptions_end && exception->code_point == pairs[i].code_point) {
+        merged.push_back(*exception++);
+      } else if (!std::binary_search(kCp932DecodeOnly, decode_only_end, static_cast<char16_t>(pairs[i].code_point))) {
+        merged.push_back(pairs[i]);
+      }
+    }
+    merged.insert(merged.end(), exception, exceptions_end);
+    return merged;
+  }();
+  return table;
+}
+
 std::optional<std::uint16_t> CodeOf(char32_t code_point) {
   if (code_point > 0xFFFF) return std::nullopt;
-  const Cp932Pair* end = kUnicodeToCp932 + kUnicodeToCp932Size;
-  const Cp932Pair* found = std::lower_bound(kUnicodeToCp932, end, code_point,
-                                            [](const Cp932Pair& p, char32_t c) { return p.code_point < c; });
-  if (found == end || found->code_point != code_point) return std::nullopt;
+  const std::vector<Cp932Pair>& table = UnicodeToCp932();
+  const auto found = std::lower_bound(table.begin(), table.end(), code_point,
+                                      [](const Cp932Pair& p, char32_t c) { return p.code_point < c; });
+  if (found == table.end() || found->code_point != code_point) return std::nullopt;
   return found->code;
 }
 

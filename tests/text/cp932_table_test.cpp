@@ -73,7 +73,7 @@ TEST(Cp932Table, MalformedUtf8IsRefusedAsIconvRefusesIt) {
   }
 }
 
-TEST(Cp932MappingSource, WritesBothTablesInOrder) {
+TEST(Cp932MappingSource, WritesTheTablesAndTheEncodersExceptions) {
   const std::optional<Cp932Mapping> mapping = ReadHostCp932Mapping();
   ASSERT_TRUE(mapping.has_value());
   for (std::size_t k = 1; k < mapping->to_unicode.size(); ++k)
@@ -81,15 +81,30 @@ TEST(Cp932MappingSource, WritesBothTablesInOrder) {
   for (std::size_t k = 1; k < mapping->to_cp932.size(); ++k)
     ASSERT_LT(mapping->to_cp932[k - 1].code_point, mapping->to_cp932[k].code_point);
 
-  const Cp932Mapping small{{{0x41, 0x41}, {0x82A0, 0x3042}}, {{0x41, 0x41}, {0x82A0, 0x3042}}, 0xE0000, 0xE007F};
+  // "A" both ways; a character decoded only; two codes for one character, the
+  // encoder taking the second; a character encoded only.
+  const Cp932Mapping small{{{0x41, 0x41}, {0x81CA, 0xFFE2}, {0x81E0, 0x2252}, {0x8790, 0x2252}},
+                           {{0x41, 0x41}, {0x5C, 0xA5}, {0x8790, 0x2252}},
+                           0xE0000,
+                           0xE007F};
+  const Cp932ReverseExceptions exceptions = ReverseExceptions(small);
+  ASSERT_EQ(exceptions.codes.size(), 2u);
+  EXPECT_EQ(exceptions.codes[0].code_point, 0xA5);
+  EXPECT_EQ(exceptions.codes[0].code, 0x5C);
+  EXPECT_EQ(exceptions.codes[1].code_point, 0x2252);
+  EXPECT_EQ(exceptions.codes[1].code, 0x8790);
+  EXPECT_EQ(exceptions.decode_only, std::vector<std::uint16_t>{0xFFE2});
+
   const std::string source = Cp932MappingSource(small);
-  EXPECT_NE(source.find("const Cp932Pair kCp932ToUnicode[] = {\n  {0x0041, 0x0041}, {0x82A0, 0x3042},\n};"),
+  EXPECT_NE(source.find("const Cp932Pair kCp932ToUnicode[] = {\n  {0x0041, 0x0041}, {0x81CA, 0xFFE2}, {0x81E0, 0x2252}, "
+                        "{0x8790, 0x2252},\n};"),
             std::string::npos)
       << source;
-  EXPECT_NE(source.find("const std::size_t kCp932ToUnicodeSize = 2;"), std::string::npos);
-  EXPECT_NE(source.find("const Cp932Pair kUnicodeToCp932[] = {\n  {0x0041, 0x0041}, {0x82A0, 0x3042},\n};"),
+  EXPECT_NE(source.find("const std::size_t kCp932ToUnicodeSize = 4;"), std::string::npos);
+  EXPECT_NE(source.find("const Cp932Pair kUnicodeToCp932Exceptions[] = {\n  {0x005C, 0x00A5}, {0x8790, 0x2252},\n};"),
             std::string::npos);
-  EXPECT_NE(source.find("const std::size_t kUnicodeToCp932Size = 2;"), std::string::npos);
+  EXPECT_NE(source.find("const char16_t kCp932DecodeOnly[] = {0xFFE2, 0};\nconst std::size_t kCp932DecodeOnlySize = 1;"),
+            std::string::npos);
   EXPECT_NE(source.find("const char32_t kCp932DroppedFirst = 0xE0000;\nconst char32_t kCp932DroppedLast = 0xE007F;"),
             std::string::npos);
 }

@@ -19,6 +19,13 @@ struct Cp932Mapping {
   char32_t dropped_last = 0;
 };
 
+// What the encoding table holds beyond "the first code of each code point".
+struct Cp932ReverseExceptions {
+  std::vector<Cp932Pair> codes;             // by code point
+  std::vector<std::uint16_t> decode_only;   // ascending
+};
+Cp932ReverseExceptions ReverseExceptions(const Cp932Mapping& mapping);
+
 // Nothing when the host's iconv has no code page 932.
 std::optional<Cp932Mapping> ReadHostCp932Mapping();
 

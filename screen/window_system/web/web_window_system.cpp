@@ -8,13 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "screen/scroll_rule.h"
 #include "screen/text/cp932.h"
 #include "screen/window_system/web/dom_key_translation.h"
 
 // The page's side: every call goes to the glideboxPage object of web_page.js.
 
-EM_JS(void, page_create_window, (const char* title, int width, int height), {
-  glideboxPage.createWindow(UTF8ToString(title), width, height);
+EM_JS(void, page_create_window, (const char* title, int width, int height, int cell_width, int cell_height), {
+  glideboxPage.createWindow(UTF8ToString(title), width, height, cell_width, cell_height);
 });
 EM_JS(void, page_destroy_window, (), { glideboxPage.destroyWindow(); });
 EM_JS(void, page_present, (const std::uint8_t* rgba, int width, int x, int y, int w, int h), {
@@ -42,6 +43,24 @@ EM_ASYNC_JS(int, page_copy_text, (const char* text), { return await glideboxPage
 EM_ASYNC_JS(int, page_copy_picture, (const std::uint8_t* rgba, int width, int height), {
   return await glideboxPage.copyPicture(HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
 });
+
+// What the page asks of the platform-free rules, synchronously from its handlers.
+extern "C" {
+
+// Whether the game reads the key (flags: 1 Ctrl, 2 Shift, 4 Alt, 8 logo key).
+EMSCRIPTEN_KEEPALIVE int glidebox_is_game_key(const char* code, const char* key, int flags) {
+  const glidebox::DomKeyEvent event{code, key, (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0};
+  const std::optional<glidebox::DomTranslatedKey> translated = glidebox::TranslateDomKeyDown(event);
+  return translated && translated->game_key ? 1 : 0;
+}
+
+// The last scroll position of one direction, or -1 when it shows no scroll bar.
+EMSCRIPTEN_KEEPALIVE int glidebox_scroll_max(int surface_cells, int cell_pixels, int client_pixels) {
+  const glidebox::ScrollAxis axis = glidebox::ScrollAxisFor(surface_cells, cell_pixels, client_pixels);
+  return axis.shown ? axis.max_position : -1;
+}
+
+}  // extern "C"
 
 namespace glidebox {
 namespace {
@@ -84,7 +103,8 @@ WebWindowSystem::WebWindowSystem() : last_yield_(emscripten_get_now()) {}
 bool WebWindowSystem::CreateMainWindow(const WindowSpec& window_spec, PictureSource& picture) {
   picture_ = &picture;
   rgba_.assign(static_cast<std::size_t>(picture.Width()) * static_cast<std::size_t>(picture.Height()) * 4, 0);
-  page_create_window(window_spec.title.c_str(), picture.Width(), picture.Height());
+  page_create_window(window_spec.title.c_str(), picture.Width(), picture.Height(), window_spec.cell_width,
+                     window_spec.cell_height);
   dirty_ = {0, 0, picture.Width(), picture.Height()};
   Present();
   return true;
