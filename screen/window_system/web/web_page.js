@@ -13,6 +13,7 @@ const glideboxPage = (() => {
   let picture = null;  // {width, height, cellWidth, cellHeight, image}
   let box = null;      // the open message box: {buttons, answers, finish}
   let menu = null;     // the open copy menu
+  const timing = {};   // milliseconds since the page's start, for the measurements
 
   function push(event) {
     events.push(event);
@@ -298,7 +299,12 @@ const glideboxPage = (() => {
   return {
     createWindow, destroyWindow, present, setTextCursor, programEnded, messageBox, copyText, copyPicture, beep,
     takeEvent: () => (events.length ? events.shift() : null),
-    nextEvent: () => (events.length ? Promise.resolve() : new Promise((resolve) => (wake = resolve))),
+    nextEvent: () => {
+      // The first wait is the title screen's key wait, its picture just presented.
+      if (timing.firstWait === undefined) timing.firstWait = performance.now();
+      return events.length ? Promise.resolve() : new Promise((resolve) => (wake = resolve));
+    },
+    timing,
     sleep: (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds)),
     isRunning: () => running,
   };

@@ -1,0 +1,249 @@
+// glidebox played in a real browser: Debian's chromium, headless, driven by
+// puppeteer-core. The pictures are compared with what glidebox-replay draws
+// on the headless window system for the same input.
+//
+//   node browser_test.mjs CASE --page DIR --replay GLIDEBOX_REPLAY [--chromium PATH]
+//   CASE: title | steering | close | interrupt | copy-text
+import {execFileSync} from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import puppeteer from "puppeteer-core";
+
+const args = process.argv.slice(2);
+const testCase = args[0];
+const option = (name) => {
+  const at = args.indexOf(name);
+  return at >= 0 ? args[at + 1] : undefined;
+};
+const pageDir = path.resolve(option("--page") || ".");
+const replay = option("--replay");
+const work = fs.mkdtempSync(path.join(os.tmpdir(), "glidebox-browser-"));
+
+function findChromium() {
+  const named = option("--chromium") || process.env.GLIDEBOX_CHROMIUM;
+  if (named) return named;
+  for (const dir of (process.env.PATH || "").split(":")) {
+    for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+      const candidate = path.join(dir, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error("no chromium on PATH (install Debian's chromium, or name it with --chromium or GLIDEBOX_CHROMIUM)");
+}
+
+// The headless replay's picture for `script`, as a PNG file served at /expected/NAME.png.
+function expectedPicture(name, script) {
+  fs.mkdirSync(path.join(work, "expected"), {recursive: true});
+  const file = path.join(work, "expected", name + ".png");
+  const report = execFileSync(replay, ["--png", file], {input: script});
+  return JSON.parse(report);
+}
+
+function serve() {
+  const types = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm", ".png": "image/png"};
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, "http://localhost").pathname;
+    const file = url.startsWith("/expected/") ? path.join(work, url) : path.join(pageDir, url === "/" ? "index.html" : url);
+    if (!file.startsWith(work + path.sep) && !file.startsWith(pageDir + path.sep)) return response.writeHead(403).end();
+    fs.readFile(file, (error, data) => {
+      if (error) return response.writeHead(404).end();
+      response.writeHead(200, {"Content-Type": types[path.extname(file)] || "application/octet-stream"}).end(data);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+async function until(what, test, timeout = 10000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await test();
+    if (value) return value;
+    if (Date.now() > end) throw new Error("timed out waiting for " + what);
+    await sleep(20);
+  }
+}
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+// In the page: how many pixels of the canvas differ from the PNG at `url` (and the first one).
+async function differences(page, url) {
+  return page.evaluate(async (url) => {
+    const image = new Image();
+    image.src = url;
+    await image.decode();
+    const reference = document.createElement("canvas");
+    reference.width = image.width;
+    reference.height = image.height;
+    const context = reference.getContext("2d");
+    context.drawImage(image, 0, 0);
+    const want = context.getImageData(0, 0, image.width, image.height).data;
+    const canvas = document.getElementById("glidebox-canvas");
+    if (canvas.width !== image.width || canvas.height !== image.height) return {count: -1};
+    const have = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    let count = 0, first = null;
+    for (let i = 0; i < want.length; i += 4) {
+      if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) {
+        if (count++ === 0) first = {x: (i / 4) % canvas.width, y: Math.floor(i / 4 / canvas.width), want: [...want.slice(i, i + 3)], have: [...have.slice(i, i + 3)]};
+      }
+    }
+    return {count, first};
+  }, url);
+}
+
+// In the page: the ball's centre row (its red pixels) and the leftmost pillar column
+// (magenta below the top wall's rows and above the bottom wall's).
+async function ballAndPillar(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById("glidebox-canvas");
+    const {width, height} = canvas;
+    const data = canvas.getContext("2d").getImageData(0, 0, width, height).data;
+    const at = (x, y) => (y * width + x) * 4;
+    const isMagenta = (x, y) => data[at(x, y)] === 255 && data[at(x, y) + 1] === 0 && data[at(x, y) + 2] === 255;
+    const isRed = (x, y) => data[at(x, y)] === 255 && data[at(x, y) + 1] === 0 && data[at(x, y) + 2] === 0;
+    let redRows = 0, redSum = 0, pillar = width;
+    for (let y = 0; y < height; ++y) {
+      let wall = true;
+      for (let x = 0; x < width && wall; x += 16) wall = isMagenta(x, y);
+      for (let x = 0; x < width; ++x) {
+        if (isRed(x, y)) { redRows += 1; redSum += y; }
+        if (!wall && x < pillar && isMagenta(x, y)) pillar = x;
+      }
+    }
+    return {ballY: redRows ? redSum / redRows : null, pillarX: pillar < width ? pillar : null};
+  });
+}
+
+async function main() {
+  const server = await serve();
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--user-data-dir=" + path.join(work, "profile")];
+  if (process.getuid?.() === 0) flags.push("--no-sandbox");
+  const browser = await puppeteer.launch({executablePath: findChromium(), headless: true, args: flags});
+  try {
+    await browser.defaultBrowserContext().overridePermissions(origin, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+    const page = await browser.newPage();
+    const problems = [];
+    page.on("pageerror", (error) => problems.push(error.message));
+    page.on("dialog", (dialog) => dialog.accept());
+    await page.goto(origin + "/");
+    await until("the title screen", () => page.evaluate(() => glideboxPage.timing.firstWait !== undefined));
+    await cases[testCase](page);
+    check(problems.length === 0, "the page reported errors: " + problems.join("; "));
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(work, {recursive: true, force: true});
+  }
+}
+
+const ended = (page) => page.evaluate(() => !document.getElementById("glidebox-ended").hidden && document.getElementById("glidebox-window").hidden);
+
+const cases = {
+  // The title picture is the headless replay's, pixel for pixel.
+  async title(page) {
+    expectedPicture("title", "");
+    const {count, first} = await differences(page, "/expected/title.png");
+    check(count === 0, `the title picture differs from the replay's in ${count} pixels, first ${JSON.stringify(first)}`);
+  },
+
+  // After a key starts the round, 8 latches "up": per step the ball moves as
+  // the replay says it does, the pillars (2 pixels a step) counting the steps.
+  async steering(page) {
+    const before = JSON.parse(execFileSync(replay, ["--max-steps", "40"], {input: "0 key space\n100 key 8\n"})).state;
+    const after = JSON.parse(execFileSync(replay, ["--max-steps", "60"], {input: "0 key space\n100 key 8\n"})).state;
+    const perStep = (after.BallY - before.BallY) / 20;
+    check(perStep < 0, "the replay's ball does not climb in mode up");
+    await page.keyboard.press("Space");
+    await sleep(200);
+    await page.keyboard.press("Digit8");
+    await sleep(300);  // the key is read; the mode latched
+    const first = await until("a pillar on the screen", async () => {
+      const seen = await ballAndPillar(page);
+      return seen.pillarX !== null && seen.pillarX < 600 && seen.ballY !== null ? seen : null;
+    });
+    await sleep(150);
+    const second = await ballAndPillar(page);
+    const steps = (first.pillarX - second.pillarX) / 2;
+    check(steps >= 3, `the pillars moved only ${steps} steps`);
+    const moved = second.ballY - first.ballY;
+    check(Math.abs(moved - steps * perStep) <= 1,
+          `the ball moved ${moved} rows in ${steps} steps; the replay says ${perStep} a step`);
+  },
+
+  // The close button asks in the page's box; No goes on, Yes ends the game.
+  async close(page) {
+    await page.keyboard.press("Space");
+    await sleep(200);
+    await page.click("#glidebox-close");
+    await until("the close question", () => page.evaluate(() => !document.getElementById("glidebox-modal").hidden));
+    const box = await page.evaluate(() => ({
+      caption: document.getElementById("glidebox-box-caption").textContent,
+      text: document.getElementById("glidebox-box-text").textContent,
+      stop: document.getElementById("glidebox-box-icon").classList.contains("stop"),
+      buttons: [...document.querySelectorAll("#glidebox-box-buttons button")].map((b) => b.textContent),
+      focused: document.activeElement.textContent,
+    }));
+    check(box.caption === "終了" && box.text === "ゲームを終了しますか？", "the question reads " + JSON.stringify(box));
+    check(box.stop && box.buttons.join() === "はい(Y),いいえ(N)" && box.focused === "はい(Y)", "the box is " + JSON.stringify(box));
+    // The game stands still while the box is open.
+    const frozen = await ballAndPillar(page);
+    await sleep(200);
+    const still = await ballAndPillar(page);
+    check(JSON.stringify(frozen) === JSON.stringify(still), "the game moved while the question was open");
+    await page.keyboard.press("KeyN");
+    await until("the game going on", async () => JSON.stringify(await ballAndPillar(page)) !== JSON.stringify(still));
+    check(!(await ended(page)), "No ended the game");
+    await page.click("#glidebox-close");
+    await until("the close question again", () => page.evaluate(() => !document.getElementById("glidebox-modal").hidden));
+    await page.keyboard.press("Enter");  // Yes, the default
+    await until("the end of the game", () => ended(page));
+    check(await page.evaluate(() => document.getElementById("glidebox-ended").dataset.exitCode) === "0", "the exit code is not 0");
+  },
+
+  // Ctrl+C at the title: the interrupt's prompt, as the replay draws it; a key ends the game.
+  async interrupt(page) {
+    expectedPicture("interrupt", "1000 ctrl+c\n");
+    await page.keyboard.down("Control");
+    await page.keyboard.press("KeyC");
+    await page.keyboard.up("Control");
+    const prompt = await until("the interrupt prompt", async () => {
+      const d = await differences(page, "/expected/interrupt.png");
+      return d.count === 0 ? d : null;
+    }, 5000).catch(async () => differences(page, "/expected/interrupt.png"));
+    check(prompt.count === 0, `the interrupt picture differs from the replay's in ${prompt.count} pixels, first ${JSON.stringify(prompt.first)}`);
+    check(!(await ended(page)), "the game ended before a key");
+    await page.keyboard.press("KeyX");
+    await until("the end of the game", () => ended(page));
+  },
+
+  // The copy menu's text command puts the window's text on the clipboard.
+  async "copy-text"(page) {
+    const report = expectedPicture("interrupt", "1000 ctrl+c\n");
+    await page.keyboard.down("Control");
+    await page.keyboard.press("KeyC");
+    await page.keyboard.up("Control");
+    await sleep(300);
+    const canvas = await page.$("#glidebox-canvas");
+    await canvas.click({button: "right", offset: {x: 100, y: 100}});
+    await until("the copy menu", () => page.evaluate(() => !document.getElementById("glidebox-menu").hidden));
+    check((await page.evaluate(() => document.getElementById("glidebox-menu").textContent)).includes("コピー(Y)"), "no コピー(&Y) in the menu");
+    await page.click("#glidebox-copy-text");
+    const text = await until("the copied text", () => page.evaluate(() => navigator.clipboard.readText().catch(() => "")));
+    const lines = text.split(/\r?\n/).filter((line) => line.length > 0).map((line) => line.trimEnd());
+    check(JSON.stringify(lines) === JSON.stringify(report.text_layer), "the clipboard holds " + JSON.stringify(text));
+  },
+};
+
+if (!cases[testCase] || !option("--page") || !replay) {
+  console.error("usage: node browser_test.mjs " + Object.keys(cases).join("|") + " --page DIR --replay GLIDEBOX_REPLAY [--chromium PATH]");
+  process.exit(2);
+}
+main().then(() => console.log(`${testCase}: ok`), (error) => {
+  console.error(`${testCase}: FAILED: ${error.message}`);
+  process.exit(1);
+});

@@ -1,0 +1,79 @@
+// The browser build's figures: the download's size (raw and gzip-compressed),
+// and how long after the page's start the title screen shows in headless
+// chromium. `size` also fails when the download passes its budget (1 MB, and
+// 400 KB compressed); times are only reported, never checked.
+//
+//   node web_figures.mjs size --page DIR
+//   node web_figures.mjs first-frame --page DIR [--loads N] [--chromium PATH]
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import zlib from "node:zlib";
+
+const args = process.argv.slice(2);
+const option = (name, fallback) => {
+  const at = args.indexOf(name);
+  return at >= 0 ? args[at + 1] : fallback;
+};
+const pageDir = path.resolve(option("--page", "."));
+const kBudget = 1000 * 1000;
+const kCompressedBudget = 400 * 1000;
+
+function size() {
+  let raw = 0, compressed = 0;
+  for (const name of ["glidebox.wasm", "glidebox.js"]) {
+    const data = fs.readFileSync(path.join(pageDir, name));
+    const packed = zlib.gzipSync(data, {level: 9}).length;
+    console.log(`${name}: ${data.length} bytes, ${packed} compressed`);
+    raw += data.length;
+    compressed += packed;
+  }
+  console.log(`together: ${raw} bytes (budget ${kBudget}), ${compressed} compressed (budget ${kCompressedBudget})`);
+  if (raw >= kBudget || compressed >= kCompressedBudget) {
+    console.error("the download is over its budget");
+    process.exit(1);
+  }
+}
+
+async function firstFrame() {
+  const {default: puppeteer} = await import("puppeteer-core");
+  const loads = Number(option("--loads", "5"));
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, "http://localhost").pathname;
+    const file = path.join(pageDir, url === "/" ? "index.html" : url);
+    const type = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm"}[path.extname(file)];
+    fs.readFile(file, (error, data) => (error ? response.writeHead(404).end() : response.writeHead(200, {"Content-Type": type}).end(data)));
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync",
+                 "--user-data-dir=" + fs.mkdtempSync(path.join(os.tmpdir(), "glidebox-figures-"))];
+  if (process.getuid?.() === 0) flags.push("--no-sandbox");
+  const browser = await puppeteer.launch({executablePath: option("--chromium", process.env.GLIDEBOX_CHROMIUM || "chromium"), headless: true, args: flags});
+  const times = [];
+  try {
+    for (let i = 0; i < loads; ++i) {
+      const page = await browser.newPage();
+      await page.setCacheEnabled(false);
+      await page.goto(`http://127.0.0.1:${server.address().port}/`);
+      await page.waitForFunction(() => glideboxPage.timing.firstWait !== undefined, {timeout: 10000});
+      // The page's clock starts at navigation: the title's time since the page load began.
+      times.push(await page.evaluate(() => glideboxPage.timing.firstWait));
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  times.sort((a, b) => a - b);
+  console.log(`first title frame, ${loads} loads without cache: median ${times[times.length >> 1].toFixed(0)} ms ` +
+              `(fastest ${times[0].toFixed(0)}, slowest ${times[times.length - 1].toFixed(0)})`);
+}
+
+if (args[0] === "size") size();
+else if (args[0] === "first-frame") await firstFrame();
+else {
+  console.error("usage: node web_figures.mjs size|first-frame --page DIR");
+  process.exit(2);
+}
