@@ -9,7 +9,8 @@ import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
-import puppeteer from "puppeteer-core";
+
+import {launchChromium} from "./chromium.mjs";
 
 const args = process.argv.slice(2);
 const testCase = args[0];
@@ -20,18 +21,6 @@ const option = (name) => {
 const pageDir = path.resolve(option("--page") || ".");
 const replay = option("--replay");
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "glidebox-browser-"));
-
-function findChromium() {
-  const named = option("--chromium") || process.env.GLIDEBOX_CHROMIUM;
-  if (named) return named;
-  for (const dir of (process.env.PATH || "").split(":")) {
-    for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-      const candidate = path.join(dir, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  throw new Error("no chromium on PATH (install Debian's chromium, or name it with --chromium or GLIDEBOX_CHROMIUM)");
-}
 
 // The headless replay's picture for `script`, as a PNG file served at /expected/NAME.png.
 function expectedPicture(name, script) {
@@ -120,10 +109,7 @@ async function ballAndPillar(page) {
 async function main() {
   const server = await serve();
   const origin = `http://127.0.0.1:${server.address().port}`;
-  const flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", "--user-data-dir=" + path.join(work, "profile")];
-  if (process.getuid?.() === 0) flags.push("--no-sandbox");
-  const browser = await puppeteer.launch({executablePath: findChromium(), headless: true, args: flags});
+  const {browser, profile} = await launchChromium(option("--chromium"));
   try {
     await browser.defaultBrowserContext().overridePermissions(origin, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
     const page = await browser.newPage();
@@ -138,6 +124,7 @@ async function main() {
     await browser.close();
     server.close();
     fs.rmSync(work, {recursive: true, force: true});
+    fs.rmSync(profile, {recursive: true, force: true});
   }
 }
 

@@ -7,7 +7,6 @@
 //   node web_figures.mjs first-frame --page DIR [--loads N] [--chromium PATH]
 import fs from "node:fs";
 import http from "node:http";
-import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
 
@@ -37,7 +36,7 @@ function size() {
 }
 
 async function firstFrame() {
-  const {default: puppeteer} = await import("puppeteer-core");
+  const {launchChromium} = await import("./chromium.mjs");
   const loads = Number(option("--loads", "5"));
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, "http://localhost").pathname;
@@ -46,11 +45,7 @@ async function firstFrame() {
     fs.readFile(file, (error, data) => (error ? response.writeHead(404).end() : response.writeHead(200, {"Content-Type": type}).end(data)));
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  const flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync",
-                 "--user-data-dir=" + fs.mkdtempSync(path.join(os.tmpdir(), "glidebox-figures-"))];
-  if (process.getuid?.() === 0) flags.push("--no-sandbox");
-  const browser = await puppeteer.launch({executablePath: option("--chromium", process.env.GLIDEBOX_CHROMIUM || "chromium"), headless: true, args: flags});
+  const {browser, profile} = await launchChromium(option("--chromium"));
   const times = [];
   try {
     for (let i = 0; i < loads; ++i) {
@@ -65,6 +60,7 @@ async function firstFrame() {
   } finally {
     await browser.close();
     server.close();
+    fs.rmSync(profile, {recursive: true, force: true});
   }
   times.sort((a, b) => a - b);
   console.log(`first title frame, ${loads} loads without cache: median ${times[times.length >> 1].toFixed(0)} ms ` +
