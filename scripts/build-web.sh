@@ -17,7 +17,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 "$here/scripts/install-deps.sh"
-jobs="$(nproc)"
+jobs="${GLIDEBOX_JOBS:-$(nproc)}"
 
 # Debian's emscripten finds its node modules only here.
 export NODE_PATH=/usr/share/nodejs

@@ -2,7 +2,9 @@
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # every test (unit, scenario, replay regression, desktop end-to-end under Xvfb),
 # then builds the fuzz targets (clang, libFuzzer) and runs each for a short time,
-# then the Windows build (MinGW-w64) and its tests under Wine.
+# then the Windows build (MinGW-w64) and its tests under Wine,
+# then the browser version (its host tools from the first build) and its tests:
+# the unit tests under node, the game in headless chromium.
 # GLIDEBOX_JOBS limits the parallel jobs (default: one per core).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -25,3 +27,7 @@ prefix="$here/build/windows/wineprefix"
 # Without Mono and Gecko: nothing here needs them, and nobody is there to answer their installers.
 [ -f "$prefix/system.reg" ] || WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
 ctest --test-dir "$here/build/windows" --output-on-failure -j"${GLIDEBOX_JOBS:-$(nproc)}" "$@"
+
+# The browser version (with the host tools of the build above) and its tests.
+"$here/scripts/build-web.sh" --host "$build"
+ctest --test-dir "$here/build/web" --output-on-failure -j"${GLIDEBOX_JOBS:-$(nproc)}" "$@"
