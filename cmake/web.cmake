@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The browser build: emscripten's compiler and C library, node to run the unit
 # tests. C++ exceptions carry the program's end and its run-time errors, so
 # they are turned on everywhere.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds glidebox for the browser into dist/web/ (index.html, web_page.js,
 # glidebox.js, glidebox.wasm: everything the page needs, nothing fetched from
 # elsewhere). The build needs host tools (the code page 932 table, the glyph

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Prints the browser build's figures: the download's size and the time to the
 # first title frame in headless chromium (build it first with scripts/build-web.sh).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Serves dist/web/ on this machine only: open http://localhost:PORT/ (default 8000).
 #   scripts/serve-web.sh [PORT]
 set -euo pipefail
