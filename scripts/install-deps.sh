@@ -30,6 +30,9 @@ packages=(
 
 missing=()
 for p in "${packages[@]}"; do
+  # A node from elsewhere (NodeSource) brings its own npm, which Debian's npm
+  # package would conflict with.
+  [ "$p" = npm ] && command -v npm >/dev/null && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
