@@ -177,7 +177,9 @@ const cases = {
     }));
     check(box.caption === "終了" && box.text === "ゲームを終了しますか？", "the question reads " + JSON.stringify(box));
     check(box.stop && box.buttons.join() === "はい(Y),いいえ(N)" && box.focused === "はい(Y)", "the box is " + JSON.stringify(box));
-    // The game stands still while the box is open.
+    // The game stands still while the box is open (its last picture reaches the
+    // canvas by the next animation frame).
+    await sleep(100);
     const frozen = await ballAndPillar(page);
     await sleep(200);
     const still = await ballAndPillar(page);

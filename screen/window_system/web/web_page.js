@@ -118,19 +118,42 @@ const glideboxPage = (() => {
     picture = null;
     $("glidebox-window").hidden = true;
   }
+  // The program's picture (RGBA in its memory) goes onto the canvas at most
+  // once per animation frame: a second present within a frame waits for the
+  // next one, and then puts whatever the picture is by then.
+  let pending = null;          // {rgba, width, left, top, right, bottom}
+  let putThisFrame = false;
+  function put() {
+    const {rgba, width, left, top, right, bottom} = pending;
+    pending = null;
+    putThisFrame = true;
+    const start = top * width * 4;
+    picture.image.data.set(HEAPU8.subarray(rgba + start, rgba + bottom * width * 4), start);
+    picture.context.putImageData(picture.image, 0, 0, left, top, right - left, bottom - top);
+  }
+  function frame() {
+    putThisFrame = false;
+    if (pending && picture) put();
+    requestAnimationFrame(frame);
+  }
+  requestAnimationFrame(frame);
   function present(rgba, width, x, y, w, h) {
     if (!picture) return;
-    const start = y * width * 4;
-    picture.image.data.set(rgba.subarray(start, (y + h) * width * 4), start);
-    picture.context.putImageData(picture.image, 0, 0, x, y, w, h);
+    if (pending) {
+      x = Math.min(x, pending.left), y = Math.min(y, pending.top);
+      w = Math.max(x + w, pending.right) - x, h = Math.max(y + h, pending.bottom) - y;
+    }
+    pending = {rgba, width, left: x, top: y, right: x + w, bottom: y + h};
+    if (!putThisFrame) put();
   }
   function setTextCursor(visible, column, row) {
     const cursor = $("glidebox-cursor");
     cursor.hidden = !visible || !picture;
     if (cursor.hidden) return;
-    cursor.style.left = column * picture.cellWidth + "px";
-    cursor.style.top = (row + 1) * picture.cellHeight - 2 + "px";
-    cursor.style.width = picture.cellWidth + "px";
+    const scale = picture.scroll ? picture.scroll.cssPerPixel : 1;
+    cursor.style.left = column * picture.cellWidth * scale + "px";
+    cursor.style.top = ((row + 1) * picture.cellHeight - 2) * scale + "px";
+    cursor.style.width = picture.cellWidth * scale + "px";
   }
   function programEnded(exitCode) {
     running = false;

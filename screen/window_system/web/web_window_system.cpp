@@ -19,7 +19,7 @@ EM_JS(void, page_create_window, (const char* title, int width, int height, int c
 });
 EM_JS(void, page_destroy_window, (), { glideboxPage.destroyWindow(); });
 EM_JS(void, page_present, (const std::uint8_t* rgba, int width, int x, int y, int w, int h), {
-  glideboxPage.present(HEAPU8.subarray(rgba, rgba + width * (y + h) * 4), width, x, y, w, h);
+  glideboxPage.present(rgba, width, x, y, w, h);
 });
 EM_JS(void, page_set_text_cursor, (int visible, int column, int row), {
   glideboxPage.setTextCursor(visible != 0, column, row);

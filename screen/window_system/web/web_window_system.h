@@ -5,9 +5,10 @@
 // and ShowMessageBox through Asyncify, which gives the page back to the browser
 // meanwhile. The page's side is web_page.js.
 //
-// Presentation: changed pixels are put on the canvas at most once per
-// animation frame while the program runs without sleeping, and always before
-// it sleeps, waits for a message or opens a box.
+// Presentation: the changed pixels are handed to the page before the program
+// sleeps, waits for a message or opens a box, and whenever it has run for a
+// frame's time without sleeping; the page puts them on the canvas at most once
+// per animation frame (a second hand-over within a frame waits for the next).
 
 #include <cstdint>
 #include <deque>
