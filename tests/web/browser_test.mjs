@@ -3,7 +3,7 @@
 // on the headless window system for the same input.
 //
 //   node browser_test.mjs CASE --page DIR --replay GLIDEBOX_REPLAY [--chromium PATH]
-//   CASE: title | steering | close | interrupt | copy-text
+//   CASE: title | steering | close | interrupt | copy-text | window
 import {execFileSync} from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
@@ -114,8 +114,12 @@ async function main() {
     await browser.defaultBrowserContext().overridePermissions(origin, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
     const page = await browser.newPage();
     const problems = [];
+    dialogs.length = 0;
     page.on("pageerror", (error) => problems.push(error.message));
-    page.on("dialog", (dialog) => dialog.accept());
+    page.on("dialog", (dialog) => {
+      dialogs.push(dialog.type());
+      dialog.dismiss();  // leaving the page: stay
+    });
     await page.goto(origin + "/");
     await until("the title screen", () => page.evaluate(() => glideboxPage.timing.firstWait !== undefined));
     await cases[testCase](page);
@@ -128,6 +132,7 @@ async function main() {
   }
 }
 
+const dialogs = [];
 const ended = (page) => page.evaluate(() => !document.getElementById("glidebox-ended").hidden && document.getElementById("glidebox-window").hidden);
 
 const cases = {
@@ -225,6 +230,50 @@ const cases = {
     const text = await until("the copied text", () => page.evaluate(() => navigator.clipboard.readText().catch(() => "")));
     const lines = text.split(/\r?\n/).filter((line) => line.length > 0).map((line) => line.trimEnd());
     check(JSON.stringify(lines) === JSON.stringify(report.text_layer), "the clipboard holds " + JSON.stringify(text));
+  },
+
+  // The page as the window: whole device pixels per picture pixel, scroll bars
+  // only when the page is more than a cell too small, and leaving the page
+  // while the game runs asks first.
+  async window(page) {
+    const layout = () => page.evaluate(() => {
+      const canvas = document.getElementById("glidebox-canvas");
+      const client = document.getElementById("glidebox-client");
+      return {width: canvas.getBoundingClientRect().width, rendering: getComputedStyle(canvas).imageRendering,
+              overflowX: client.style.overflowX, overflowY: client.style.overflowY, ratio: devicePixelRatio};
+    });
+    for (const [factor, cssWidth] of [[1, 640], [2, 640], [1.5, 640 / 1.5], [3, 640]]) {
+      await page.setViewport({width: 1200, height: 900, deviceScaleFactor: factor});
+      const seen = await until("the layout at " + factor, async () => {
+        const l = await layout();
+        return l.ratio === factor && Math.abs(l.width - cssWidth) < 1 / 32 ? l : null;
+      }, 3000).catch(layout);
+      check(Math.abs(seen.width - cssWidth) < 1 / 32, `at ${factor} device pixels per CSS pixel the picture is ${seen.width} CSS pixels wide`);
+      check(["pixelated", "crisp-edges"].includes(seen.rendering), "the picture is smoothed: " + seen.rendering);
+    }
+    await page.setViewport({width: 1200, height: 900, deviceScaleFactor: 1});
+    await until("no scroll bars", async () => (await layout()).overflowX === "hidden");
+    // The window's frame takes some of the page: find the page width at which the
+    // picture just fits, then shrink the page by less than a cell, then by more.
+    const spare = await page.evaluate(() => {
+      const frame = document.getElementById("glidebox-window"), client = document.getElementById("glidebox-client");
+      return {x: frame.offsetWidth - client.clientWidth + 16, y: frame.offsetHeight - client.clientHeight + 16};
+    });
+    await page.setViewport({width: 640 + spare.x - 5, height: 384 + spare.y - 10, deviceScaleFactor: 1});
+    await until("the layout of a slightly small page", async () => (await layout()).overflowX === "hidden" && (await page.evaluate(() => document.getElementById("glidebox-client").clientWidth)) < 640);
+    let l = await layout();
+    check(l.overflowX === "hidden" && l.overflowY === "hidden", "a page less than a cell too small shows scroll bars: " + JSON.stringify(l));
+    await page.setViewport({width: 640 + spare.x - 100, height: 384 + spare.y - 100, deviceScaleFactor: 1});
+    l = await until("scroll bars", async () => {
+      const seen = await layout();
+      return seen.overflowX === "scroll" && seen.overflowY === "scroll" ? seen : null;
+    }, 3000).catch(layout);
+    check(l.overflowX === "scroll" && l.overflowY === "scroll", "a page much too small shows no scroll bars: " + JSON.stringify(l));
+
+    await page.keyboard.press("Space");  // the game runs, and the page has been used
+    await sleep(200);
+    await page.goto("about:blank", {timeout: 3000}).catch(() => {});
+    check(dialogs.includes("beforeunload"), "leaving the page did not ask; dialogs: " + JSON.stringify(dialogs));
   },
 };
 

@@ -85,7 +85,7 @@ const glideboxPage = (() => {
     client.style.overflowY = down >= 0 ? "scroll" : "hidden";
     client.style.width = fitWidth * cssPerPixel + "px";
     client.style.height = fitHeight * cssPerPixel + "px";
-    picture.scroll = {across, down, cssPerPixel};
+    picture.scroll = {across, down, cssPerPixel, ratio};
     snapScroll();
   }
   function snapScroll() {
@@ -133,6 +133,8 @@ const glideboxPage = (() => {
   }
   function frame() {
     putThisFrame = false;
+    // A new device pixel ratio (zoom, another screen) may change the scale alone.
+    if (picture && picture.scroll && picture.scroll.ratio !== window.devicePixelRatio) layOut();
     if (pending && picture) put();
     requestAnimationFrame(frame);
   }
