@@ -3,7 +3,7 @@
 // on the headless window system for the same input.
 //
 //   node browser_test.mjs CASE --page DIR --replay GLIDEBOX_REPLAY [--chromium PATH]
-//   CASE: title | steering | close | interrupt | copy-text | window
+//   CASE: title | steering | close | interrupt | copy-text | copy-picture | window
 import {execFileSync} from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
@@ -230,6 +230,40 @@ const cases = {
     const text = await until("the copied text", () => page.evaluate(() => navigator.clipboard.readText().catch(() => "")));
     const lines = text.split(/\r?\n/).filter((line) => line.length > 0).map((line) => line.trimEnd());
     check(JSON.stringify(lines) === JSON.stringify(report.text_layer), "the clipboard holds " + JSON.stringify(text));
+  },
+
+  // The copy menu's picture command puts the window's picture on the clipboard as a PNG.
+  async "copy-picture"(page) {
+    const canvas = await page.$("#glidebox-canvas");
+    await canvas.click({button: "right", offset: {x: 100, y: 100}});
+    await until("the copy menu", () => page.evaluate(() => !document.getElementById("glidebox-menu").hidden));
+    await page.click("#glidebox-copy-picture");
+    const copied = await until("the copied picture", () => page.evaluate(async () => {
+      try {
+        const [item] = await navigator.clipboard.read();
+        if (!item || !item.types.includes("image/png")) return null;
+        const bitmap = await createImageBitmap(await item.getType("image/png"));
+        const scratch = document.createElement("canvas");
+        scratch.width = bitmap.width;
+        scratch.height = bitmap.height;
+        scratch.getContext("2d").drawImage(bitmap, 0, 0);
+        return scratch.toDataURL("image/png");
+      } catch (e) {
+        return null;
+      }
+    }));
+    // The clipboard's picture, served back, is the window's.
+    fs.mkdirSync(path.join(work, "expected"), {recursive: true});
+    fs.writeFileSync(path.join(work, "expected", "copied.png"), Buffer.from(copied.split(",")[1], "base64"));
+    const size = await page.evaluate(async () => {
+      const image = new Image();
+      image.src = "/expected/copied.png";
+      await image.decode();
+      return [image.width, image.height];
+    });
+    check(size[0] === 640 && size[1] === 384, "the copied picture is " + size.join("x"));
+    const {count, first} = await differences(page, "/expected/copied.png");
+    check(count === 0, `the copied picture differs from the window's in ${count} pixels, first ${JSON.stringify(first)}`);
   },
 
   // The page as the window: whole device pixels per picture pixel, scroll bars
