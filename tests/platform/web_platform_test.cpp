@@ -1,0 +1,73 @@
+// The browser's platform: the state kept in the page's local storage.
+#include <emscripten.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace {
+
+// The stored item as its bytes (one per character), or "<none>".
+EM_JS(char*, stored_item, (const char* key), {
+  const value = localStorage.getItem(UTF8ToString(key));
+  const text = value === null ? "<none>" : value;
+  const buffer = _malloc(text.length + 1);
+  for (let i = 0; i < text.length; ++i) HEAPU8[buffer + i] = text.charCodeAt(i);
+  HEAPU8[buffer + text.length] = 0;
+  return buffer;
+});
+EM_JS(void, refuse_storage, (int refuse), { localStorage.refuse = refuse !== 0; });
+
+std::string Stored(const std::string& key) {
+  char* raw = stored_item(key.c_str());
+  std::string value(raw);
+  std::free(raw);
+  return value;
+}
+
+}  // namespace
+
+namespace glidebox::platform {
+namespace {
+
+TEST(WebPlatform, TheStateFolderIsNamedInTheStorage) {
+  EXPECT_EQ(StateFolder("glidebox"), std::filesystem::path("/local-storage/glidebox"));
+  EXPECT_FALSE(MakePrivateFolders("/local-storage/glidebox"));
+}
+
+TEST(WebPlatform, ReplacingAFileReplacesItsItemWhole) {
+  const std::filesystem::path file = "/local-storage/glidebox/last_error";
+  ASSERT_FALSE(ReplaceFile(file, "module=glidebox\nerror=5\n"));
+  EXPECT_EQ(Stored("glidebox:/local-storage/glidebox/last_error"), "module=glidebox\nerror=5\n");
+  // Code page 932 bytes are kept byte for byte.
+  ASSERT_FALSE(ReplaceFile(file, "\x83\x58\x83\x5E\x81\x5B\x83\x67"));
+  EXPECT_EQ(Stored("glidebox:/local-storage/glidebox/last_error"), "\x83\x58\x83\x5E\x81\x5B\x83\x67");
+}
+
+TEST(WebPlatform, AStorageThatRefusesIsAFailureAndKeepsTheOldItem) {
+  const std::filesystem::path file = "/local-storage/glidebox/kept";
+  ASSERT_FALSE(ReplaceFile(file, "old"));
+  refuse_storage(1);
+  const std::optional<ReplaceFailure> failure = ReplaceFile(file, "new");
+  refuse_storage(0);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->step, "writing the file");
+  EXPECT_TRUE(failure->error);
+  EXPECT_EQ(Stored("glidebox:/local-storage/glidebox/kept"), "old");
+}
+
+TEST(WebPlatform, TemporaryFoldersAreNewAndEmpty) {
+  std::error_code error;
+  const std::optional<std::filesystem::path> first = MakeTemporaryFolder("glidebox-test-", error);
+  const std::optional<std::filesystem::path> second = MakeTemporaryFolder("glidebox-test-", error);
+  ASSERT_TRUE(first && second) << error.message();
+  EXPECT_NE(*first, *second);
+  EXPECT_TRUE(std::filesystem::is_empty(*first));
+  std::filesystem::remove_all(*first);
+  std::filesystem::remove_all(*second);
+}
+
+}  // namespace
+}  // namespace glidebox::platform
