@@ -330,7 +330,15 @@ const glideboxPage = (() => {
       return events.length ? Promise.resolve() : new Promise((resolve) => (wake = resolve));
     },
     timing,
-    sleep: (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds)),
+    // A zero sleep only gives the browser a turn: a message to ourselves, which
+    // (unlike a timer of 0, held back 4 ms when nested) comes as soon as the
+    // browser has painted and handled its input.
+    sleep: (milliseconds) => new Promise((resolve) => {
+      if (milliseconds > 0) return void setTimeout(resolve, milliseconds);
+      const channel = new MessageChannel();
+      channel.port1.onmessage = () => resolve();
+      channel.port2.postMessage(null);
+    }),
     isRunning: () => running,
   };
 })();
