@@ -23,8 +23,8 @@ packages=(
   weston qt6-wayland
   # the Windows build (MinGW-w64, googletest's sources, the zip) and its tests under Wine
   g++-mingw-w64-x86-64-posix googletest zip wine wine64
-  # the browser build and its tests: the compiler, node
-  # with npm (puppeteer-core), and a browser
+  # the browser build (emscripten, and googletest's sources above) and its
+  # tests: node with npm (puppeteer-core), and a browser
   emscripten nodejs npm chromium
 )
 

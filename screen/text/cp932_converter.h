@@ -1,7 +1,9 @@
 #pragma once
 // The system's converter between code page 932 and UTF-8: glibc's iconv on
 // Linux (cp932_iconv.cpp), MultiByteToWideChar and WideCharToMultiByte on Windows
-// (cp932_windows.cpp). cp932.h builds the program's conversions on it.
+// (cp932_windows.cpp), and where the C library has none (the browser's) a table
+// generated from the host's iconv (cp932_table.cpp). cp932.h builds the
+// program's conversions on it.
 
 #include <string>
 #include <string_view>
@@ -24,8 +26,8 @@ class Cp932Converter {
   bool FromUtf8(std::string_view utf8, std::string& out) const;
 
  private:
-  void* to_utf8_ = nullptr;  // the system's conversion state, where it has one
-  void* from_utf8_ = nullptr;
+  [[maybe_unused]] void* to_utf8_ = nullptr;  // the system's conversion state, where it has one (none for the table)
+  [[maybe_unused]] void* from_utf8_ = nullptr;
 };
 
 }  // namespace glidebox
