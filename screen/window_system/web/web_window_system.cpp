@@ -112,6 +112,7 @@ bool WebWindowSystem::CreateMainWindow(const WindowSpec& window_spec, PictureSou
 
 void WebWindowSystem::DestroyMainWindow() {
   if (picture_ == nullptr) return;
+  Present();
   picture_ = nullptr;
   queue_.clear();
   page_destroy_window();
@@ -151,7 +152,6 @@ void WebWindowSystem::Present() {
 void WebWindowSystem::YieldWhenDue() {
   const double now = emscripten_get_now();
   if (now - last_yield_ < kFrameMilliseconds) return;
-  Present();
   page_sleep(0);
   last_yield_ = emscripten_get_now();
 }
@@ -201,7 +201,6 @@ std::deque<Message>::iterator WebWindowSystem::Oldest(bool keyboard_only) {
 }
 
 std::optional<Message> WebWindowSystem::PeekMessage(bool keyboard_only) {
-  YieldWhenDue();
   TakePageEvents();
   const auto oldest = Oldest(keyboard_only);
   if (oldest == queue_.end()) return std::nullopt;
@@ -233,9 +232,12 @@ void WebWindowSystem::PostQuit() {
   queue_.push_back(message);
 }
 
+// Sleep(0) comes between steps that have no pause: a rest, presented, and the
+// browser's turn once a frame's time has passed since its last one.
 void WebWindowSystem::Sleep(int milliseconds) {
   Present();
-  page_sleep(std::max(milliseconds, 0));
+  if (milliseconds <= 0) return YieldWhenDue();
+  page_sleep(milliseconds);
   last_yield_ = emscripten_get_now();
 }
 

@@ -5,10 +5,11 @@
 // and ShowMessageBox through Asyncify, which gives the page back to the browser
 // meanwhile. The page's side is web_page.js.
 //
-// Presentation: the changed pixels are handed to the page before the program
-// sleeps, waits for a message or opens a box, and whenever it has run for a
-// frame's time without sleeping; the page puts them on the canvas at most once
-// per animation frame (a second hand-over within a frame waits for the next).
+// Presentation (the contract of window_system.h): the changed pixels are taken
+// as a snapshot where the program rests (Sleep, also Sleep(0), WaitMessage),
+// before a box opens and before the window goes; the page puts them on the
+// canvas at most once per animation frame (a second hand-over within a frame
+// waits for the next). Message processing presents nothing.
 
 #include <cstdint>
 #include <deque>
@@ -53,7 +54,7 @@ class WebWindowSystem final : public WindowSystem {
   void TakePageEvents();
   void Present();
   // Gives the browser a turn (painting, input) when the program has run for a
-  // frame's time without sleeping.
+  // frame's time without one.
   void YieldWhenDue();
   std::deque<Message>::iterator Oldest(bool keyboard_only);
 
