@@ -492,7 +492,8 @@ def end_to_end(executable, screens):
         hidden.activate()
         hidden.key("space")  # nothing steers: the ball soon falls onto the bottom wall
         desktop.run(["xdotool", "windowminimize", "--sync", hidden.client])
-        check(not desktop.viewable(hidden.client), "the window is still shown after minimising")
+        # Under load the window manager may unmap the window a moment after xdotool returns.
+        poll("the window to be minimised", lambda: not desktop.viewable(hidden.client))
         time.sleep(3)  # the round ends and the score is drawn while nothing is shown
         check(hidden.process.poll() is None, "the minimised game ended: " + hidden.log())
         desktop.run(["wmctrl", "-i", "-a", hidden.window])
