@@ -192,8 +192,14 @@ const cases = {
     await page.keyboard.press("KeyN");
     await until("the game going on", async () => JSON.stringify(await ballAndPillar(page)) !== JSON.stringify(still));
     check(!(await ended(page)), "No ended the game");
+    // Esc answers No, as on the desktop.
     await page.click("#glidebox-close");
     await until("the close question again", () => page.evaluate(() => !document.getElementById("glidebox-modal").hidden));
+    await page.keyboard.press("Escape");
+    await until("the box closed by Esc", () => page.evaluate(() => document.getElementById("glidebox-modal").hidden));
+    check(!(await ended(page)), "Esc ended the game");
+    await page.click("#glidebox-close");
+    await until("the close question a third time", () => page.evaluate(() => !document.getElementById("glidebox-modal").hidden));
     await page.keyboard.press("Enter");  // Yes, the default
     await until("the end of the game", () => ended(page));
     check(await page.evaluate(() => document.getElementById("glidebox-ended").dataset.exitCode) === "0", "the exit code is not 0");

@@ -241,8 +241,10 @@ const glideboxPage = (() => {
     }
     if (e.key === "Escape") {
       e.preventDefault();
-      // Esc answers Cancel, or OK when it is the only button; a Yes/No box has no answer for it.
+      // Esc answers Cancel, else No (as the desktop's Yes/No box does), or OK
+      // when it is the only button; Abort/Retry/Ignore has no answer for it.
       if (answers.includes(1)) return finish(1);
+      if (answers.includes(6)) return finish(6);
       if (answers.length === 1) return finish(answers[0]);
       return;
     }
