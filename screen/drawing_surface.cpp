@@ -5,17 +5,6 @@
 #include "screen/colour_table.h"
 
 namespace glidebox {
-namespace {
-
-PixelRect Bounds(const PixelRect& a, const PixelRect& b) {
-  const int left = std::min(a.x, b.x);
-  const int top = std::min(a.y, b.y);
-  const int right = std::max(a.x + a.width, b.x + b.width);
-  const int bottom = std::max(a.y + a.height, b.y + b.height);
-  return {left, top, right - left, bottom - top};
-}
-
-}  // namespace
 
 DrawingSurface::DrawingSurface(int width, int height)
     : width_(std::max(width, 0)),
@@ -43,7 +32,7 @@ PixelRect DrawingSurface::FillInclusive(long long x1, long long y1, long long x2
       auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
       std::fill(row + part.x, row + part.x + part.width, rgb);
     }
-    changed = i == 0 ? part : Bounds(changed, part);
+    changed = i == 0 ? part : BoundingBox(changed, part);
   }
   ++revision_;
   memory_.Filled(painted, rgb);

@@ -31,16 +31,6 @@ bool CheckColour(int code) {
 // font engine and would only ask for huge glyph bitmaps.
 constexpr long long kMaxCellPixels = 32767;
 
-PixelRect Union(const PixelRect& a, const PixelRect& b) {
-  if (a.Empty()) return b;
-  if (b.Empty()) return a;
-  const int left = std::min(a.x, b.x);
-  const int top = std::min(a.y, b.y);
-  const int right = std::max(a.x + a.width, b.x + b.width);
-  const int bottom = std::max(a.y + a.height, b.y + b.height);
-  return {left, top, right - left, bottom - top};
-}
-
 }  // namespace
 
 class MainForm::Impl {
@@ -215,10 +205,10 @@ void MainForm::FillBox(float x1, float y1, float x2, float y2, int colour, int f
   PixelRect changed = surface_.FillInclusive(left, top, right, bottom, kColourTable[fill_colour]);
   if (colour != fill_colour) {
     const std::uint32_t border = kColourTable[colour];
-    changed = Union(changed, surface_.FillInclusive(left, top, right, top, border));
-    changed = Union(changed, surface_.FillInclusive(left, bottom, right, bottom, border));
-    changed = Union(changed, surface_.FillInclusive(left, top, left, bottom, border));
-    changed = Union(changed, surface_.FillInclusive(right, top, right, bottom, border));
+    changed = BoundingBox(changed, surface_.FillInclusive(left, top, right, top, border));
+    changed = BoundingBox(changed, surface_.FillInclusive(left, bottom, right, bottom, border));
+    changed = BoundingBox(changed, surface_.FillInclusive(left, top, left, bottom, border));
+    changed = BoundingBox(changed, surface_.FillInclusive(right, top, right, bottom, border));
   }
   Show(changed);
 }
@@ -364,7 +354,7 @@ void MainForm::DrawCircle(float x, float y, float radius, int colour) {
       if (left > right) continue;
       std::uint32_t* line = pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
       std::fill(line + left, line + right + 1, rgb);
-      painted = Union(painted, PixelRect{static_cast<int>(left), static_cast<int>(row), static_cast<int>(right - left + 1), 1});
+      painted = BoundingBox(painted, PixelRect{static_cast<int>(left), static_cast<int>(row), static_cast<int>(right - left + 1), 1});
     }
     return painted;
   });

@@ -23,8 +23,12 @@ jobs="${GLIDEBOX_JOBS:-$(nproc)}"
 # Debian's emscripten finds its node modules only here.
 export NODE_PATH=/usr/share/nodejs
 
-if [ ! -f "$host/glidebox-host-tools.cmake" ]; then
+# A new host build is configured for the tools alone; an existing one (the test
+# build, say) keeps its own settings and is only brought up to date.
+if [ ! -f "$host/CMakeCache.txt" ]; then
   cmake -S "$here" -B "$host" -DCMAKE_BUILD_TYPE=Release -DGLIDEBOX_WITH_QT=OFF -DGLIDEBOX_BENCHMARKS=OFF >/dev/null
+elif [ ! -f "$host/glidebox-host-tools.cmake" ]; then
+  cmake "$host" >/dev/null
 fi
 cmake --build "$host" -j"$jobs" --target cp932_table_generator glidebox-glyph-table glidebox-replay
 

@@ -11,14 +11,6 @@ constexpr long long kWasteAllowed = 256;
 
 long long Area(const PixelRect& r) { return static_cast<long long>(r.width) * r.height; }
 
-PixelRect Bounds(const PixelRect& a, const PixelRect& b) {
-  const int left = std::min(a.x, b.x);
-  const int top = std::min(a.y, b.y);
-  const int right = std::max(a.x + a.width, b.x + b.width);
-  const int bottom = std::max(a.y + a.height, b.y + b.height);
-  return {left, top, right - left, bottom - top};
-}
-
 long long Overlap(const PixelRect& a, const PixelRect& b) {
   const long long w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
   const long long h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
@@ -27,7 +19,7 @@ long long Overlap(const PixelRect& a, const PixelRect& b) {
 
 // The pixels that the union's bounding box adds beyond the two rectangles.
 long long Waste(const PixelRect& a, const PixelRect& b) {
-  return Area(Bounds(a, b)) - (Area(a) + Area(b) - Overlap(a, b));
+  return Area(BoundingBox(a, b)) - (Area(a) + Area(b) - Overlap(a, b));
 }
 
 }  // namespace
@@ -40,7 +32,7 @@ void ChangedArea::Add(const PixelRect& changed) {
     again = false;
     for (std::size_t i = 0; i < rects_.size(); ++i) {
       if (Waste(rects_[i], merged) <= kWasteAllowed) {
-        merged = Bounds(rects_[i], merged);
+        merged = BoundingBox(rects_[i], merged);
         rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(i));
         again = true;
         break;
@@ -61,7 +53,7 @@ void ChangedArea::Add(const PixelRect& changed) {
         }
       }
     }
-    rects_[best_i] = Bounds(rects_[best_i], rects_[best_j]);
+    rects_[best_i] = BoundingBox(rects_[best_i], rects_[best_j]);
     rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(best_j));
   }
 }

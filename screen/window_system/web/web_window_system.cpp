@@ -67,16 +67,6 @@ namespace {
 
 constexpr double kFrameMilliseconds = 1000.0 / 60;
 
-PixelRect Union(const PixelRect& a, const PixelRect& b) {
-  if (a.Empty()) return b;
-  if (b.Empty()) return a;
-  const int left = std::min(a.x, b.x);
-  const int top = std::min(a.y, b.y);
-  const int right = std::max(a.x + a.width, b.x + b.width);
-  const int bottom = std::max(a.y + a.height, b.y + b.height);
-  return {left, top, right - left, bottom - top};
-}
-
 std::vector<std::string_view> Fields(std::string_view text) {
   std::vector<std::string_view> fields;
   std::size_t start = 0;
@@ -126,7 +116,7 @@ void WebWindowSystem::Invalidate(const PixelRect& changed) {
   const int top = std::clamp(changed.y, 0, height);
   const int right = std::clamp(changed.x + changed.width, 0, width);
   const int bottom = std::clamp(changed.y + changed.height, 0, height);
-  dirty_ = Union(dirty_, {left, top, right - left, bottom - top});
+  dirty_ = BoundingBox(dirty_, {left, top, right - left, bottom - top});
 }
 
 void WebWindowSystem::SetTextCursor(bool visible, int column, int row) { page_set_text_cursor(visible, column, row); }
