@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """End-to-end test of glidebox.exe under Wine on a virtual X display.
 
-  wine_desktop_test.py GLIDEBOX.EXE WINEPREFIX
+  wine_desktop_test.py GLIDEBOX.EXE WINEPREFIX [GLIDEBOX-REPLAY]
       Starts Xvfb and openbox (as the desktop test does), runs the Windows
       program under Wine in the given Wine prefix, drives it with xdotool and
       wmctrl and checks its picture: the title screen's pixels, steering after a
       key, the close question (No goes on, Yes ends with exit code 0), Ctrl+C
       with its prompt and a key ending with exit code 0, a start minimised (the
-      show state handed over at start-up).
+      show state handed over at start-up). With a (host) replay tool, the
+      window must also show exactly the replay's picture at the title screen,
+      with the close question open over it and at the interrupt prompt.
       Exits 77 (skipped) when Xvfb or Wine is missing.
 """
 
@@ -44,16 +46,26 @@ def restored_title(desktop, window):
         return False
 
 
+def scrolled_offset(shown, picture):
+    """The whole-cell offset, past the first column, from which a 300x200 part
+    of the view shows `picture` exactly (None when there is none)."""
+    for dy in range(0, 384 - 200, 16):
+        for dx in range(8, 640 - 300, 8):
+            if d.differing(shown, picture, dx, dy, 300, 200) == 0:
+                return (dx, dy)
+    return None
+
+
 def shlex_quote(text):
     return "'" + text.replace("'", "'\\''") + "'"
 
 
-def end_to_end(executable, prefix):
+def end_to_end(executable, prefix, replay=None):
     wine = shutil.which("wine")
     if shutil.which("Xvfb") is None or wine is None:
         print("SKIPPED: Xvfb or Wine is not installed (scripts/install-deps.sh installs them)")
         return d.SKIP
-    for tool in ("openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop"):
+    for tool in ("openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop") + (("convert",) if replay else ()):
         d.check(shutil.which(tool) is not None, tool + " is not installed (scripts/install-deps.sh installs it)")
     os.environ["WINEPREFIX"] = prefix
     os.environ["WINEDEBUG"] = "-all"
@@ -111,11 +123,36 @@ def end_to_end(executable, prefix):
         interrupted = d.Program(desktop, program, workdir, "interrupt")
         programs.append(interrupted)
         d.poll("the second title screen", lambda: d.is_title_screen(interrupted.screenshot()), timeout=60)
+        if replay is not None:
+            # What the window shows is a state the picture really had: the replay's, pixel for pixel.
+            title_picture = d.replay_picture(replay, workdir, "title", "")
+            d.shows_exactly(interrupted, title_picture, "the title screen")
+            # Scrolled (Windows repaints the view on its own): the picture from whole cells in.
+            desktop.run(["xdotool", "windowsize", "--sync", interrupted.client, "400", "300"])
+            d.poll("the smaller window", lambda: desktop.client_rect(interrupted.client)[2:] == (400, 300))
+            for _ in range(3):
+                desktop.run(["xdotool", "mousemove", "--window", interrupted.client, "380", "292", "click", "1"])
+            desktop.run(["xdotool", "mousemove", "--window", interrupted.client, "392", "150", "click", "1"])
+            offset = d.poll("the scrolled view to show the picture from whole cells in",
+                            lambda: scrolled_offset(interrupted.screenshot(), title_picture))
+            print("scrolled: the view shows the picture exactly from (%d, %d)" % offset)
+            desktop.run(["xdotool", "windowsize", "--sync", interrupted.client, "640", "384"])
+            d.shows_exactly(interrupted, title_picture, "back at full size")
+            desktop.run(["wmctrl", "-i", "-c", interrupted.window])
+            box = d.poll("the close question", lambda: desktop.window_titled("終了"))
+            desktop.run(["xdotool", "windowmove", "--sync", box, "700", "500"])
+            d.shows_exactly(interrupted, title_picture, "with the close question open")
+            desktop.run(["xdotool", "windowactivate", "--sync", box])
+            interrupted.key("n")
+            d.poll("the question to go", lambda: desktop.window_titled("終了") is None)
         interrupted.activate()
         interrupted.key("ctrl+c")
         prompt = d.poll("the interrupt prompt",
                         lambda: (lambda p: p if p.count(BLACK, 0, 0, 639, 120) > 100 else None)(
                             interrupted.screenshot()))
+        if replay is not None:
+            d.shows_exactly(interrupted, d.replay_picture(replay, workdir, "interrupt", "100 ctrl+c\n"),
+                            "the interrupt prompt")
         time.sleep(0.3)
         d.check(interrupted.process.poll() is None, "the program ended before a key")
         interrupted.key("a")
@@ -159,11 +196,12 @@ def end_to_end(executable, prefix):
 
 
 def main(argv):
-    if len(argv) != 3:
+    if len(argv) not in (3, 4):
         print(__doc__, file=sys.stderr)
         return 2
     try:
-        return end_to_end(os.path.abspath(argv[1]), os.path.abspath(argv[2]))
+        replay = os.path.abspath(argv[3]) if len(argv) == 4 else None
+        return end_to_end(os.path.abspath(argv[1]), os.path.abspath(argv[2]), replay)
     except d.Failure as failure:
         print("FAILED: %s" % failure, file=sys.stderr)
         return 1

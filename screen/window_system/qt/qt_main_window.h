@@ -14,7 +14,7 @@
 #include <set>
 
 #include "screen/window_system/message.h"
-#include "screen/window_system/qt/scroll_layout.h"
+#include "screen/window_system/scroll_layout.h"
 #include "screen/window_system/qt/shown_picture.h"
 #include "screen/window_system/window_system.h"
 

@@ -19,17 +19,9 @@
 
 namespace glidebox {
 namespace {
-// The display's refresh rate, within what a desktop plausibly has; 60 Hz when
-// the screen does not tell.
 // The least time between two looks at Qt's events from the program's check
 // points.
 constexpr std::chrono::microseconds kEventInterval{500};
-
-std::chrono::steady_clock::duration RefreshInterval(const QScreen* screen) {
-  double hertz = screen != nullptr ? screen->refreshRate() : 0.0;
-  if (!(hertz >= 24.0 && hertz <= 480.0)) hertz = 60.0;
-  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / hertz));
-}
 }  // namespace
 
 class QtWindowSystem::InsideQt {
@@ -83,8 +75,7 @@ bool QtWindowSystem::CreateMainWindow(const WindowSpec& window_spec, PictureSour
   window_->SetResized([this](int width, int height) {
     if (resize_handler_) resize_handler_(width, height);
   });
-  frame_interval_ = RefreshInterval(screen);
-  last_frame_.reset();
+  pace_.Reset(screen->refreshRate());
   // The top-left corner of the screen, where the platform lets a window choose.
   window_->move(screen->availableGeometry().topLeft());
   switch (window_spec.show) {
@@ -141,13 +132,11 @@ void QtWindowSystem::Present(bool now) {
   // presentation that changes nothing is no frame.
   const QRegion differing = shown_.Take(picture_->Pixels(), changed);
   if (differing.isEmpty()) return;
-  last_frame_ = Clock::now();
+  pace_.Framed(Clock::now());
   window_->ShowPicture(differing, now);
 }
 
-QtWindowSystem::Clock::time_point QtWindowSystem::NextFrame() const {
-  return last_frame_ ? *last_frame_ + frame_interval_ : Clock::time_point::min();
-}
+QtWindowSystem::Clock::time_point QtWindowSystem::NextFrame() const { return pace_.NextFrame(); }
 
 void QtWindowSystem::PresentIfDue() {
   if (!changed_.Empty() && Clock::now() >= NextFrame()) Present(false);

@@ -35,6 +35,7 @@
 #include <memory>
 
 #include "screen/window_system/changed_area.h"
+#include "screen/window_system/frame_pace.h"
 #include "screen/window_system/qt/desktop_session.h"
 #include "screen/window_system/qt/shown_picture.h"
 #include "screen/window_system/window_system.h"
@@ -113,8 +114,7 @@ class QtWindowSystem final : public WindowSystem, public DesktopSession::Listene
   ShownPicture shown_;
   std::deque<Message> waiting_;
   ChangedArea changed_;  // picture pixels changed since they were last presented
-  Clock::duration frame_interval_{};  // one display refresh
-  std::optional<Clock::time_point> last_frame_;  // the last presentation that changed the screen
+  FramePace pace_;  // one frame per display refresh, counted from the last that changed the screen
   QTimer frame_due_;  // wakes a key wait when a held-back presentation falls due
   Clock::time_point last_events_{};  // when PeekMessage last let Qt process its events
   std::function<void(const Message&)> sent_handler_;  // kept, never called

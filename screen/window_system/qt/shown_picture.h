@@ -1,19 +1,14 @@
 #pragma once
-// What the window shows: a whole snapshot of the picture, taken at the last
-// presentation. The window always paints from this copy, never from the live
-// picture, so whatever Qt paints (an expose, a scroll, a restore) shows one
-// state the picture really had, even while the program is half-way through
-// drawing the next one.
-//
-// Taking changed boxes into the snapshot also tells which pixels really
-// differ from what was shown, so pixels drawn again in their own colours
-// cost no trip to the display.
+// What the window shows: the platform-free snapshot of the picture (see
+// picture_snapshot.h), wrapped as a QImage for painting and with its
+// differing boxes as QRegions.
 
 #include <QImage>
 #include <QRegion>
 #include <cstdint>
 #include <vector>
 
+#include "screen/window_system/picture_snapshot.h"
 #include "screen/window_system/window_system.h"
 
 namespace glidebox {
@@ -30,16 +25,13 @@ class ShownPicture {
   QRegion Take(const std::uint32_t* pixels, const std::vector<PixelRect>& changed);
   // The snapshot, wrapped without copying (Format_RGB32); valid until Reset.
   const QImage& image() const { return image_; }
-  int width() const { return width_; }
-  int height() const { return height_; }
+  int width() const { return snapshot_.width(); }
+  int height() const { return snapshot_.height(); }
 
  private:
-  // Takes one box; returns the bounding box of its pixels that differed.
-  QRect TakeBox(const std::uint32_t* pixels, const QRect& box);
+  static QRect AsQRect(const PixelRect& box);
 
-  int width_ = 0;
-  int height_ = 0;
-  std::vector<std::uint32_t> pixels_;
+  PictureSnapshot snapshot_;
   QImage image_;
 };
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 #include <utility>
+#include <vector>
 
-#include "screen/scroll_rule.h"
 #include "screen/screen_texts.h"
+#include "screen/window_system/scroll_layout.h"
 #include "screen/window_system/win32/win32_text.h"
 
 namespace glidebox {
@@ -22,6 +22,12 @@ constexpr int kCursorHeight = 2;
 constexpr int kIconResource = 1;
 
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// The system's Sleep, in whole milliseconds (kept by the program's 1 ms timer resolution).
+void SleepUntil(std::chrono::steady_clock::time_point end) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+  if (left > 0) ::Sleep(static_cast<DWORD>(left));
+}
 
 BITMAPINFO TopDownBitmap(int width, int height) {
   BITMAPINFO info{};
@@ -51,6 +57,8 @@ Win32WindowSystem::Win32WindowSystem(HINSTANCE instance) : instance_(instance) {
 }
 
 Win32WindowSystem::~Win32WindowSystem() {
+  // The picture source may be gone already: nothing more is presented.
+  changed_.Clear();
   DestroyMainWindow();
   ::UnregisterClassW(kClassName, instance_);
 }
@@ -75,6 +83,9 @@ bool Win32WindowSystem::CreateMainWindow(const WindowSpec& window_spec, PictureS
   spec_ = window_spec;
   picture_ = &picture;
   scroll_x_ = scroll_y_ = 0;
+  const int width = picture.Width(), height = picture.Height();
+  shown_.Reset(width > 0 && height > 0 ? picture.Pixels() : nullptr, width, height);
+  changed_.Clear();
   // The window's top-left corner at the top-left corner of the primary screen's
   // work area (beside a task bar placed at the left or the top, not under it).
   POINT corner{0, 0};
@@ -88,6 +99,13 @@ bool Win32WindowSystem::CreateMainWindow(const WindowSpec& window_spec, PictureS
   if (window_ == nullptr) {
     picture_ = nullptr;
     return false;
+  }
+  // The display's refresh rate; 0 or 1 mean the hardware's default, which it does not tell.
+  if (HDC dc = ::GetDC(window_)) {
+    pace_.Reset(::GetDeviceCaps(dc, VREFRESH));
+    ::ReleaseDC(window_, dc);
+  } else {
+    pace_.Reset(0);
   }
   const SIZE size = WindowSizeForClient(spec_.client_width * Scale(), spec_.client_height * Scale());
   ::SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -113,11 +131,17 @@ void Win32WindowSystem::AddCopyMenu() {
 
 void Win32WindowSystem::DestroyMainWindow() {
   if (window_ == nullptr) return;
+  // The last picture is shown, however briefly, before the window goes.
+  try {
+    Present();
+  } catch (...) {
+    // A picture that cannot be read any more is simply not shown.
+  }
   HWND window = std::exchange(window_, nullptr);
   ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);  // nothing more reaches this object
   ::DestroyWindow(window);
   picture_ = nullptr;
-  changed_ = {};
+  changed_.Clear();
   // Messages for the window go with it; the quit message is the thread's own.
   std::deque<Message> kept;
   for (const Message& message : waiting_) {
@@ -130,32 +154,40 @@ bool Win32WindowSystem::MainWindowExists() const { return window_ != nullptr; }
 
 void Win32WindowSystem::Invalidate(const PixelRect& changed) {
   if (window_ == nullptr || changed.Empty()) return;
-  const RECT r{changed.x, changed.y, changed.x + changed.width, changed.y + changed.height};
-  if (Empty(changed_)) {
-    changed_ = r;
-  } else {
-    ::UnionRect(&changed_, &changed_, &r);
-  }
+  changed_.Add(changed);
 }
 
-void Win32WindowSystem::ShowChanges() {
-  if (window_ == nullptr || Empty(changed_)) return;
-  const RECT changed = std::exchange(changed_, RECT{});
+void Win32WindowSystem::Present() {
+  if (window_ == nullptr || picture_ == nullptr || changed_.Empty()) return;
+  const std::vector<PixelRect> changed = changed_.rects();
+  changed_.Clear();
+  // Only pixels that differ from what is shown go to the display; a
+  // presentation that changes nothing is no frame.
+  const std::vector<PixelRect> differing = shown_.Take(picture_->Pixels(), changed);
+  if (differing.empty()) return;
+  pace_.Framed(FramePace::Clock::now());
   const int scale = Scale();
   const int left = scroll_x_ * spec_.cell_width, top = scroll_y_ * spec_.cell_height;
-  const RECT on_screen{(changed.left - left) * scale, (changed.top - top) * scale, (changed.right - left) * scale,
-                       (changed.bottom - top) * scale};
-  ::InvalidateRect(window_, &on_screen, FALSE);
-  ::UpdateWindow(window_);  // painted now, before the program goes on
+  for (const PixelRect& box : differing) {
+    const RECT on_screen{(box.x - left) * scale, (box.y - top) * scale, (box.x + box.width - left) * scale,
+                         (box.y + box.height - top) * scale};
+    ::InvalidateRect(window_, &on_screen, FALSE);
+  }
+  ::UpdateWindow(window_);  // painted now, from the snapshot just taken
   RethrowCaught();
+}
+
+void Win32WindowSystem::PresentIfDue() {
+  if (!changed_.Empty() && pace_.Due(FramePace::Clock::now())) Present();
 }
 
 void Win32WindowSystem::Paint() {
   PAINTSTRUCT paint;
   HDC dc = ::BeginPaint(window_, &paint);
   if (picture_ != nullptr) {
-    const std::uint32_t* pixels = picture_->Pixels();
-    const int width = picture_->Width(), height = picture_->Height();
+    // The snapshot, never the live picture: the program may be half-way through drawing.
+    const std::uint32_t* pixels = shown_.pixels();
+    const int width = shown_.width(), height = shown_.height();
     const BITMAPINFO info = TopDownBitmap(width, height);
     const int scale = Scale();
     const int left = scroll_x_ * spec_.cell_width, top = scroll_y_ * spec_.cell_height;
@@ -180,28 +212,34 @@ void Win32WindowSystem::Paint() {
 
 void Win32WindowSystem::UpdateScrollBars() {
   if (window_ == nullptr) return;
+  // The rule applies to the view beside the bars; the window's inside is the
+  // client area with the room of the bars shown now.
   RECT client;
   ::GetClientRect(window_, &client);
+  const LONG_PTR style = ::GetWindowLongPtrW(window_, GWL_STYLE);
+  const UINT dpi = ::GetDpiForWindow(window_);
+  const int bar_width = ::GetSystemMetricsForDpi(SM_CXVSCROLL, dpi);
+  const int bar_height = ::GetSystemMetricsForDpi(SM_CYHSCROLL, dpi);
+  const int inside_width = client.right + ((style & WS_VSCROLL) != 0 ? bar_width : 0);
+  const int inside_height = client.bottom + ((style & WS_HSCROLL) != 0 ? bar_height : 0);
   const int scale = Scale();
-  const int cells_x = spec_.client_width / spec_.cell_width, cells_y = spec_.client_height / spec_.cell_height;
-  // The rule reads the client area with the bars as it is now; one pass with the
-  // bars' room taken into account settles it.
-  for (int pass = 0; pass < 2; ++pass) {
-    ::GetClientRect(window_, &client);
-    const ScrollAxis x = ScrollAxisFor(cells_x, spec_.cell_width * scale, client.right);
-    const ScrollAxis y = ScrollAxisFor(cells_y, spec_.cell_height * scale, client.bottom);
-    scroll_x_ = x.Clamp(scroll_x_);
-    scroll_y_ = y.Clamp(scroll_y_);
-    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_POS | SIF_PAGE | SIF_DISABLENOSCROLL, 0, 0, 1, 0, 0};
-    info.nMax = x.max_position;
-    info.nPos = scroll_x_;
-    if (x.shown) ::SetScrollInfo(window_, SB_HORZ, &info, TRUE);
-    info.nMax = y.max_position;
-    info.nPos = scroll_y_;
-    if (y.shown) ::SetScrollInfo(window_, SB_VERT, &info, TRUE);
-    ::ShowScrollBar(window_, SB_HORZ, x.shown);
-    ::ShowScrollBar(window_, SB_VERT, y.shown);
-  }
+  const ScrollLayout layout =
+      LayOutScrollBars(spec_.client_width / spec_.cell_width, spec_.client_height / spec_.cell_height,
+                       spec_.cell_width * scale, spec_.cell_height * scale, inside_width, inside_height, bar_width,
+                       bar_height);
+  scroll_x_ = layout.horizontal.Clamp(scroll_x_);
+  scroll_y_ = layout.vertical.Clamp(scroll_y_);
+  SCROLLINFO info{sizeof info, SIF_RANGE | SIF_POS | SIF_PAGE | SIF_DISABLENOSCROLL, 0, 0, 1, 0, 0};
+  info.nMax = layout.horizontal.max_position;
+  info.nPos = scroll_x_;
+  if (layout.horizontal.shown) ::SetScrollInfo(window_, SB_HORZ, &info, TRUE);
+  info.nMax = layout.vertical.max_position;
+  info.nPos = scroll_y_;
+  if (layout.vertical.shown) ::SetScrollInfo(window_, SB_VERT, &info, TRUE);
+  // Showing or hiding a bar resizes the client area, which comes back here
+  // through WM_SIZE and settles at the same layout.
+  ::ShowScrollBar(window_, SB_HORZ, layout.horizontal.shown);
+  ::ShowScrollBar(window_, SB_VERT, layout.vertical.shown);
   ::InvalidateRect(window_, nullptr, FALSE);
 }
 
@@ -405,7 +443,6 @@ void Win32WindowSystem::RethrowCaught() {
 }
 
 void Win32WindowSystem::Pump() {
-  ShowChanges();
   MSG msg;
   while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) continue;  // the program's quit is its own message
@@ -413,7 +450,6 @@ void Win32WindowSystem::Pump() {
     ::DispatchMessageW(&msg);
     RethrowCaught();
   }
-  ShowChanges();
 }
 
 std::optional<std::size_t> Win32WindowSystem::FirstWaiting(bool keyboard_only) const {
@@ -443,10 +479,20 @@ std::optional<Message> Win32WindowSystem::TakeMessage(bool keyboard_only) {
 }
 
 void Win32WindowSystem::WaitMessage() {
+  PresentIfDue();
   Pump();
-  // Blocks in the system until something arrives: no processor time.
+  // Blocks in the system until something arrives: no processor time. A
+  // presentation held back for the display's pace ends the wait when due.
   while (waiting_.empty()) {
-    ::WaitMessage();
+    if (!changed_.Empty() && window_ != nullptr) {
+      const auto wait =
+          std::chrono::ceil<std::chrono::milliseconds>(pace_.NextFrame() - FramePace::Clock::now()).count();
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::max<decltype(wait)>(wait, 0)),
+                                  QS_ALLINPUT);
+    } else {
+      ::WaitMessage();
+    }
+    PresentIfDue();
     Pump();
   }
 }
@@ -467,9 +513,20 @@ void Win32WindowSystem::AnswerEndSession(bool agree) { end_session_agreed_ = agr
 // --- time and sound ---
 
 void Win32WindowSystem::Sleep(int milliseconds) {
-  // No message is handled during a pause, but what was drawn is on the screen.
-  ShowChanges();
-  if (milliseconds > 0) ::Sleep(static_cast<DWORD>(milliseconds));
+  // No message is handled during a pause, but what was drawn reaches the
+  // screen: at once when a display refresh has passed since the last frame,
+  // else as soon as one has, part-way through the pause. The pause lasts as
+  // long either way; one of no length presents only what is due.
+  using Clock = FramePace::Clock;
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
+  if (!changed_.Empty()) {
+    const Clock::time_point due = pace_.NextFrame();
+    if (due < end) {
+      SleepUntil(due);
+      Present();
+    }
+  }
+  SleepUntil(end);
 }
 
 void Win32WindowSystem::Beep() { ::MessageBeep(MB_OK); }
@@ -481,7 +538,7 @@ std::int64_t Win32WindowSystem::NowMilliseconds() const {
 // --- modal message box ---
 
 std::optional<BoxAnswer> Win32WindowSystem::ShowMessageBox(const MessageBoxRequest& request) {
-  ShowChanges();
+  Present();  // whatever is pending, before the box's own loop takes over
   UINT type = MB_DEFBUTTON1;  // the first button of the set is the default one
   switch (request.buttons) {
     case ButtonSet::kOk: type |= MB_OK; break;
@@ -503,7 +560,6 @@ std::optional<BoxAnswer> Win32WindowSystem::ShowMessageBox(const MessageBoxReque
   const int answer = ::MessageBoxW(owner, WideFromCp932(request.text).c_str(),
                                    WideFromCp932(request.caption).c_str(), type);
   RethrowCaught();
-  ShowChanges();
   switch (answer) {
     case IDOK: return BoxAnswer::kOk;
     case IDCANCEL: return BoxAnswer::kCancel;

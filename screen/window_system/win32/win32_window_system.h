@@ -10,6 +10,13 @@
 // The one exception is the log-off query (WM_QUERYENDSESSION), which Windows
 // sends synchronously and which goes to the sent-message handler; an exception
 // thrown there is kept and rethrown once the window procedure has returned.
+//
+// Presentation: Invalidate only collects the changed rectangles. They are
+// presented (copied from the picture into the window's snapshot and painted at
+// once) at most once per display refresh, and only where the program rests: in
+// Sleep and WaitMessage, before a message box and before the window goes.
+// WM_PAINT paints only from the snapshot, so whatever Windows repaints on its
+// own (uncovered, restored, scrolled) is one state the picture really had.
 
 #include <windows.h>
 
@@ -20,6 +27,9 @@
 #include <optional>
 #include <string>
 
+#include "screen/window_system/changed_area.h"
+#include "screen/window_system/frame_pace.h"
+#include "screen/window_system/picture_snapshot.h"
 #include "screen/window_system/win32/win32_keys.h"
 #include "screen/window_system/window_system.h"
 
@@ -63,7 +73,11 @@ class Win32WindowSystem final : public WindowSystem {
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   bool HandleKey(UINT message, WPARAM wparam, LPARAM lparam);
   void Pump();
-  void ShowChanges();
+  // Takes what changed into the snapshot and paints the pixels that differ
+  // before returning.
+  void Present();
+  // Presents when something changed and a display refresh has passed since the last frame.
+  void PresentIfDue();
   void Paint();
   void UpdateScrollBars();
   void Scroll(int bar, WPARAM request);
@@ -79,7 +93,9 @@ class Win32WindowSystem final : public WindowSystem {
   PictureSource* picture_ = nullptr;
   WindowSpec spec_;
   std::deque<Message> waiting_;
-  RECT changed_{};  // picture pixels not yet shown; empty when right <= left
+  PictureSnapshot shown_;  // what the window shows
+  ChangedArea changed_;    // picture pixels changed since they were last presented
+  FramePace pace_;
   int scroll_x_ = 0, scroll_y_ = 0;  // the view's start, in cells
   bool cursor_visible_ = false;
   int cursor_column_ = 0, cursor_row_ = 0;

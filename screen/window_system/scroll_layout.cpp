@@ -1,4 +1,4 @@
-#include "screen/window_system/qt/scroll_layout.h"
+#include "screen/window_system/scroll_layout.h"
 
 #include <algorithm>
 

@@ -1,0 +1,82 @@
+// The snapshot a window shows: it changes only where boxes are taken, and each
+// taken box tells the bounding box of the pixels that really differed.
+#include "screen/window_system/picture_snapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace glidebox {
+namespace {
+
+constexpr int kWidth = 16;
+constexpr int kHeight = 8;
+constexpr std::uint32_t kBlack = 0xFF000000u;
+constexpr std::uint32_t kRed = 0xFFFF0000u;
+
+bool operator==(const PixelRect& a, const PixelRect& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+class PictureSnapshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override { snapshot_.Reset(pixels_.data(), kWidth, kHeight); }
+  std::uint32_t& At(int x, int y) { return pixels_[static_cast<std::size_t>(y) * kWidth + x]; }
+  std::uint32_t Shown(int x, int y) const { return snapshot_.pixels()[static_cast<std::size_t>(y) * kWidth + x]; }
+
+  std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(kWidth * kHeight, kBlack);
+  PictureSnapshot snapshot_;
+};
+
+TEST_F(PictureSnapshotTest, StartsAsThePictureWasAndBlackWithoutOne) {
+  At(3, 4) = kRed;
+  snapshot_.Reset(pixels_.data(), kWidth, kHeight);
+  EXPECT_EQ(Shown(3, 4), kRed);
+  EXPECT_EQ(Shown(4, 4), kBlack);
+  snapshot_.Reset(nullptr, kWidth, kHeight);
+  EXPECT_EQ(Shown(3, 4), kBlack);
+  EXPECT_EQ(snapshot_.width(), kWidth);
+  EXPECT_EQ(snapshot_.height(), kHeight);
+}
+
+TEST_F(PictureSnapshotTest, ATakenBoxShrinksToItsDifferingPixelsClippedToThePicture) {
+  struct Case {
+    const char* what;
+    PixelRect box;
+    PixelRect differing;
+  };
+  // Red at (2, 1), (5, 3) and (15, 7).
+  const Case cases[] = {
+      {"both red pixels", {0, 0, 8, 8}, {2, 1, 4, 3}},
+      {"one red pixel", {4, 2, 4, 4}, {5, 3, 1, 1}},
+      {"no red pixel", {8, 0, 4, 4}, {}},
+      {"past the right and bottom edges", {12, 4, 100, 100}, {15, 7, 1, 1}},
+      {"from before the left and top edges", {-5, -5, 8, 7}, {2, 1, 1, 1}},
+      {"wholly outside", {kWidth, 0, 4, 4}, {}},
+      {"of no size", {2, 1, 0, 5}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    snapshot_.Reset(pixels_.data(), kWidth, kHeight);
+    At(2, 1) = At(5, 3) = At(15, 7) = kRed;
+    EXPECT_TRUE(snapshot_.TakeBox(pixels_.data(), c.box) == c.differing);
+    At(2, 1) = At(5, 3) = At(15, 7) = kBlack;
+  }
+}
+
+TEST_F(PictureSnapshotTest, OnlyWhatIsTakenChangesTheSnapshotAndTakingAgainFindsNothing) {
+  At(1, 1) = kRed;
+  At(10, 6) = kRed;
+  const std::vector<PixelRect> differing = snapshot_.Take(pixels_.data(), {{0, 0, 4, 4}, {0, 0, 2, 2}});
+  ASSERT_EQ(differing.size(), 1u);  // the overlapping second box found it shown already
+  EXPECT_TRUE(differing[0] == (PixelRect{1, 1, 1, 1}));
+  EXPECT_EQ(Shown(1, 1), kRed);
+  EXPECT_EQ(Shown(10, 6), kBlack);  // drawn, but not yet taken
+  EXPECT_TRUE(snapshot_.Take(pixels_.data(), {{0, 0, kWidth, kHeight}}).size() == 1u);
+  EXPECT_EQ(Shown(10, 6), kRed);
+  EXPECT_TRUE(snapshot_.Take(pixels_.data(), {{0, 0, kWidth, kHeight}}).empty());
+  EXPECT_TRUE(snapshot_.Take(nullptr, {{0, 0, kWidth, kHeight}}).empty());
+}
+
+}  // namespace
+}  // namespace glidebox
