@@ -20,4 +20,16 @@ std::optional<std::uint8_t> KeyDownCode(VirtualKey key, bool shift_held) {
   }
 }
 
+char TypedControlCharacter(VirtualKey key) {
+  switch (key) {
+    case VirtualKey::kCancel: return static_cast<char>(key_code::kInterrupt);
+    case VirtualKey::kEnter: return '\r';
+    case VirtualKey::kBackspace: return '\b';
+    case VirtualKey::kTab: return '\t';
+    case VirtualKey::kEscape: return '\x1b';
+    case VirtualKey::kSpace: return ' ';
+    default: return 0;
+  }
+}
+
 }  // namespace glidebox

@@ -32,4 +32,10 @@ inline constexpr std::uint8_t kDeleteCharacter = 127;
 // Only Home reads whether Shift is held.
 std::optional<std::uint8_t> KeyDownCode(VirtualKey key, bool shift_held);
 
+// The one control character that `key` types whatever the keyboard layout
+// (Enter 13, Backspace 8, Tab 9, Escape 27, Space 32, Break as the interrupt's
+// 3), or 0 for a key that types none of its own. Backends translating their
+// platform's key events share it.
+char TypedControlCharacter(VirtualKey key);
+
 }  // namespace glidebox

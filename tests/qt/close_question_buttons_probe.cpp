@@ -35,11 +35,11 @@ int main(int argc, char** argv) {
 
   glidebox::QtWindowSystem windows;
   glidebox::testing::FakePicture picture(640, 384);
-  glidebox::WindowSpec spec;
-  spec.title = "glidebox";
-  spec.client_width = 640;
-  spec.client_height = 384;
-  if (!windows.CreateMainWindow(spec, picture)) {
+  glidebox::WindowSpec window_spec;
+  window_spec.title = "glidebox";
+  window_spec.client_width = 640;
+  window_spec.client_height = 384;
+  if (!windows.CreateMainWindow(window_spec, picture)) {
     std::fputs("the main window cannot be made\n", stderr);
     return 1;
   }

@@ -1,5 +1,6 @@
 #include "screen/window_system/qt/qt_key_translation.h"
 
+#include "screen/keyboard_codes.h"
 #include "screen/text/cp932.h"
 
 namespace glidebox {
@@ -100,16 +101,7 @@ std::optional<TranslatedKey> TranslateKeyPress(int qt_key, Qt::KeyboardModifiers
     return out;
   }
   // The keys that type one fixed control code.
-  char fixed = 0;
-  switch (key) {
-    case VirtualKey::kCancel: fixed = '\x03'; break;
-    case VirtualKey::kEnter: fixed = '\r'; break;
-    case VirtualKey::kBackspace: fixed = '\b'; break;
-    case VirtualKey::kTab: fixed = '\t'; break;
-    case VirtualKey::kEscape: fixed = '\x1b'; break;
-    case VirtualKey::kSpace: fixed = ' '; break;
-    default: break;
-  }
+  const char fixed = TypedControlCharacter(key);
   if (fixed != 0) {
     out.characters.push_back(fixed);
     return out;

@@ -98,16 +98,7 @@ std::optional<DomTranslatedKey> TranslateDomKeyDown(const DomKeyEvent& event) {
     }
     return out;
   }
-  char fixed = 0;
-  switch (key) {
-    case VirtualKey::kCancel: fixed = '\x03'; break;
-    case VirtualKey::kEnter: fixed = '\r'; break;
-    case VirtualKey::kBackspace: fixed = '\b'; break;
-    case VirtualKey::kTab: fixed = '\t'; break;
-    case VirtualKey::kEscape: fixed = '\x1b'; break;
-    case VirtualKey::kSpace: fixed = ' '; break;
-    default: break;
-  }
+  const char fixed = TypedControlCharacter(key);
   if (fixed != 0) {
     out.characters.push_back(fixed);
     out.game_key = !event.ctrl || key == VirtualKey::kCancel;
