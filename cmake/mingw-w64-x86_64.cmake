@@ -18,12 +18,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # CTest runs the test programs through Wine, in a Wine prefix of the build tree's
-# own (made once by `wineboot -i`, see scripts/test-windows.sh), with Wine's own
-# messages off.
+# own (made once by `wineboot -i`, see scripts/test.sh), with Wine's own
+# messages off; a start that Wine fails silently is tried again.
 find_program(GLIDEBOX_WINE NAMES wine)
 if(GLIDEBOX_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-      ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all ${GLIDEBOX_WINE})
+      ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
+      ${CMAKE_CURRENT_LIST_DIR}/../tests/windows/run_under_wine.sh ${GLIDEBOX_WINE})
 endif()
 # Listing a test program's tests means starting it under Wine: do that when the
 # tests run, not while building.

@@ -26,8 +26,11 @@ GLIDEBOX_GLYPH_TABLE_TOOL="$build/bin/glidebox-glyph-table" \
 prefix="$here/build/windows/wineprefix"
 # Without Mono and Gecko: nothing here needs them, and nobody is there to answer their installers.
 [ -f "$prefix/system.reg" ] || WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1
+# The new prefix is whole on disk once its server has ended.
+WINEPREFIX="$prefix" wineserver -w
 # Under heavy load Wine now and then fails to start a program at all (no output,
-# nothing of ours ran); such a test gets one more try, a real failure fails twice.
+# nothing of ours ran): tests/windows/run_under_wine.sh tries such a start again,
+# and a test that still fails gets one more run; a real failure fails twice.
 ctest --test-dir "$here/build/windows" --output-on-failure --repeat until-pass:2 -j"${GLIDEBOX_JOBS:-$(nproc)}" "$@"
 
 # The browser version (with the host tools of the build above) and its tests.
