@@ -13,7 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
-#include <QPaintEvent>
+#include <QRegion>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -35,6 +35,7 @@
 #include "recording/forwarding_window_system.h"
 #include "screen/text/freetype_text_rasteriser.h"
 #include "screen/window_system/qt/qt_main_window.h"
+#include "screen/window_system/qt/qt_picture_view.h"
 #include "screen/window_system/qt/qt_window_system.h"
 
 namespace glidebox::bench {
@@ -89,33 +90,21 @@ void Type(QWidget* window, const std::string& key) {
   QCoreApplication::sendEvent(window, &release);
 }
 
-// Notes the time of the first paint of the window's view.
-class FirstPaint : public QObject {
- public:
-  std::optional<Clock::time_point> at;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !at) at = Clock::now();
-    return false;
-  }
-};
-
-// Counts the view's paints and the pixels they cover, by the game's phase.
-class PaintTally : public QObject {
- public:
-  explicit PaintTally(const std::atomic<int>& phase) : phase_(phase) {}
+// Counts what reached the window's view (painted by Qt or sent straight to
+// the display) and the pixels it covered, by the game's phase.
+struct ShownTally {
+  explicit ShownTally(const std::atomic<int>& phase) : phase_(phase) {}
+  std::optional<Clock::time_point> first;
+  bool counting = false;
   long paints[kPhases] = {};
   double pixels[kPhases] = {};
 
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      const int p = std::min(phase_.load(), static_cast<int>(kNoPause));
-      ++paints[p];
-      for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) pixels[p] += r.width() * r.height();
-    }
-    return false;
+  void Shown(const QRegion& region) {
+    if (!first) first = Clock::now();
+    if (!counting) return;
+    const int p = std::min(phase_.load(), static_cast<int>(kNoPause));
+    ++paints[p];
+    for (const QRect& r : region) pixels[p] += r.width() * r.height();
   }
 
  private:
@@ -280,20 +269,21 @@ int Run(int argc, char** argv, Clock::time_point started) {
   LongRound round;
   SleepLoop loop;
   PaceObserver observer(round, windows, qt, loop, server_pid);
-  FirstPaint first_paint;
-  PaintTally tally(loop.phase);
+  ShownTally tally(loop.phase);
   Clock::time_point title_drawn;
+  bool shared_image = false;
   windows.on_title = [&] {
     title_drawn = Clock::now();
-    qt.main_window()->view()->installEventFilter(&first_paint);
-    // The title is presented by the backend's message processing; wait for its paint.
-    while (!first_paint.at && Clock::now() - title_drawn < std::chrono::seconds(10)) {
+    shared_image = qt.main_window()->view()->PresentsThroughSharedImage();
+    qt.main_window()->view()->SetShownNotice([&tally](const QRegion& region) { tally.Shown(region); });
+    // The key wait would present the title: do as it does until it is shown.
+    while (!tally.first && Clock::now() - title_drawn < std::chrono::seconds(10)) {
+      qt.Sleep(0);
       qt.PeekMessage(false);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    qt.main_window()->view()->removeEventFilter(&first_paint);
     round = RecordLongRound();
-    qt.main_window()->view()->installEventFilter(&tally);
+    tally.counting = true;
     loop.Start();
     Type(qt.main_window(), " ");
     if (!round.steps.empty()) Type(qt.main_window(), round.steps[0].key);
@@ -311,10 +301,11 @@ int Run(int argc, char** argv, Clock::time_point started) {
   const std::map<std::string, double> threads = ThreadTimes();
   std::filesystem::remove_all(*options.state_dir);
 
-  std::printf("glidebox desktop pace (%s, X server pid %ld)\n", QGuiApplication::platformName().toUtf8().constData(),
-              server_pid);
-  if (first_paint.at) {
-    std::printf("start to first title frame: %.1f ms (title drawn at %.1f ms)\n", Ms(*first_paint.at - started),
+  std::printf("glidebox desktop pace (%s, X server pid %ld; the view %s)\n",
+              QGuiApplication::platformName().toUtf8().constData(), server_pid,
+              shared_image ? "filled by the X server from a shared image" : "painted by Qt");
+  if (tally.first) {
+    std::printf("start to first title frame: %.1f ms (title drawn at %.1f ms)\n", Ms(*tally.first - started),
                 Ms(title_drawn - started));
   }
   std::printf("round: %d steps, %.0f survived (recorded headless: %zu steps)\n\n", observer.steps, observer.score,

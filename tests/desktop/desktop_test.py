@@ -20,10 +20,13 @@
       screen is pixel for pixel the replay's picture; steering; Qt's title-bar
       close button asks the close question (No goes on, Yes ends); Ctrl+C; a
       game recorded there verifies headless. Exits 77 without Xvfb or weston.
-  desktop_test.py shows-the-picture GLIDEBOX GLIDEBOX_REPLAY
+  desktop_test.py shows-the-picture GLIDEBOX GLIDEBOX_REPLAY [--no-shared-memory]
       After drawing, after a scroll, a restore from minimised, with a message
       box open and at the interrupt prompt, the window shows exactly the
       picture that the replay tool's PNG of the same moment holds.
+      --no-shared-memory: on an X server without MIT-SHM (as a remote display
+      is), where Qt paints the window instead of the server filling it from
+      shared memory.
   desktop_test.py no-display GLIDEBOX
       Without any display the program says so plainly and exits non-zero.
   desktop_test.py lost-display GLIDEBOX
@@ -168,19 +171,20 @@ def start_logged(command, log_path, **options):
 class Desktop:
     """Xvfb with openbox on a display of its own."""
 
-    def __init__(self, workdir):
+    def __init__(self, workdir, server_options=()):
         self.processes = []
         try:
-            self.start(workdir)
+            self.start(workdir, server_options)
         except BaseException:
             self.close()  # nothing started here outlives a failed start
             raise
 
-    def start(self, workdir):
+    def start(self, workdir, server_options):
         read_end, write_end = os.pipe()
         try:
             self.processes.append(start_logged(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                 *server_options],
                 os.path.join(workdir, "xvfb.log"), pass_fds=(write_end,)))
         finally:
             os.close(write_end)
@@ -911,7 +915,7 @@ def shows_exactly(program, expected, what):
     print("%s: the window shows exactly the program's picture" % what)
 
 
-def shows_the_picture(executable, replay):
+def shows_the_picture(executable, replay, shared_memory=True):
     if shutil.which("Xvfb") is None:
         print("SKIPPED: Xvfb is not installed (scripts/install-deps.sh installs it)")
         return SKIP
@@ -924,7 +928,7 @@ def shows_the_picture(executable, replay):
         title = replay_picture(replay, workdir, "title", "")
         score = replay_picture(replay, workdir, "score", "0 key space\n")  # a quiet round: the ball falls
         prompt = replay_picture(replay, workdir, "interrupt", "100 ctrl+c\n")  # at the title screen's key wait
-        desktop = Desktop(workdir)
+        desktop = Desktop(workdir, () if shared_memory else ("-extension", "MIT-SHM"))
         program = Program(desktop, executable, workdir, "shown")
         shows_exactly(program, title, "the title screen")
 
@@ -1052,7 +1056,7 @@ def main(argv):
         if argv[1] == "wayland":
             return wayland(executable, os.path.abspath(argv[3]))
         if argv[1] == "shows-the-picture":
-            return shows_the_picture(executable, os.path.abspath(argv[3]))
+            return shows_the_picture(executable, os.path.abspath(argv[3]), "--no-shared-memory" not in argv[4:])
         screens = None
         if len(argv) >= 5 and argv[3] == "--screens":
             screens = os.path.abspath(argv[4])

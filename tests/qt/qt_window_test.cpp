@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <chrono>
 
+#include "screen/window_system/qt/qt_picture_view.h"
 #include "tests/qt/qt_window_fixture.h"
 
 namespace glidebox::testing {

@@ -76,7 +76,7 @@ QSize QtMainWindow::FullClientSize() const {
                static_cast<int>(std::ceil(spec_.client_height * scale_ - 1e-6)));
 }
 
-QWidget* QtMainWindow::view() const { return view_; }
+QtPictureView* QtMainWindow::view() const { return view_; }
 
 int QtMainWindow::horizontal_position() const { return layout_.horizontal.shown ? horizontal_bar_->value() : 0; }
 int QtMainWindow::vertical_position() const { return layout_.vertical.shown ? vertical_bar_->value() : 0; }

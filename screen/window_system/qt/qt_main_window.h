@@ -48,7 +48,7 @@ class QtMainWindow : public QWidget {
   int vertical_position() const;
   QScrollBar* horizontal_bar() const { return horizontal_bar_; }
   QScrollBar* vertical_bar() const { return vertical_bar_; }
-  QWidget* view() const;
+  QtPictureView* view() const;
   // Window pixels (logical) per picture pixel: 1 on a normal display; on a
   // high-density one each picture pixel takes a whole number of device pixels.
   double scale() const { return scale_; }

@@ -1,7 +1,9 @@
 #include "screen/window_system/qt/qt_picture_view.h"
 
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <cstring>
 
 namespace glidebox {
 namespace {
@@ -15,6 +17,11 @@ QtPictureView::QtPictureView(QWidget* parent, const ShownPicture& shown, double 
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::NoFocus);
+  // A window of its own, for the X server to fill; made when the view is
+  // first shown, when its window's place in the hierarchy is settled.
+  // (One window pixel per picture pixel: a device pixel each, not scaled by Qt.)
+  shared_image_wanted_ = scale_ == 1.0 && QGuiApplication::platformName() == QLatin1String("xcb");
+  if (shared_image_wanted_) setAttribute(Qt::WA_NativeWindow);
   blink_.setInterval(kBlinkMilliseconds);
   QObject::connect(&blink_, &QTimer::timeout, this, [this] {
     cursor_on_ = !cursor_on_;
@@ -38,11 +45,60 @@ QRegion QtPictureView::ToView(const QRegion& picture_region) const {
   return out & rect();
 }
 
+bool QtPictureView::event(QEvent* event) {
+  // A window made anew (Qt may remake it) needs a shared image of its own.
+  if (event->type() == QEvent::WinIdChange && presenter_) StartSharedImage();
+  return QWidget::event(event);
+}
+
+void QtPictureView::showEvent(QShowEvent* event) {
+  if (shared_image_wanted_ && !presenter_) StartSharedImage();
+  QWidget::showEvent(event);
+}
+
+void QtPictureView::StartSharedImage() {
+  presenter_.reset();
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 != nullptr && devicePixelRatioF() == 1.0) {
+    presenter_ = XcbPicturePresenter::Create(x11->connection(), static_cast<xcb_window_t>(winId()), shown_.width(),
+                                             shown_.height());
+  }
+  // Without one (a display elsewhere, an unusual visual) Qt paints the view.
+  setAttribute(Qt::WA_PaintOnScreen, presenter_ != nullptr);
+}
+
+QPaintEngine* QtPictureView::paintEngine() const {
+  // Painting on the screen means the shared image: there is no painter.
+  return presenter_ ? nullptr : QWidget::paintEngine();
+}
+
+void QtPictureView::PutSharedImage(const QRegion& view_region) {
+  const QImage& image = shown_.image();
+  const QRegion region = view_region & rect();
+  if (region.isEmpty()) return;
+  const QRegion picture_region = region.translated(origin_) & image.rect();
+  // The server may still be reading the last put from the shared image.
+  presenter_->WaitUntilRead();
+  std::uint32_t* target = presenter_->pixels();
+  const int target_width = presenter_->width();
+  for (const QRect& r : picture_region) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      std::memcpy(target + static_cast<std::size_t>(y) * target_width + r.x(), image.constScanLine(y) + r.x() * 4,
+                  static_cast<std::size_t>(r.width()) * 4);
+    }
+  }
+  const QRegion cursor = cursor_visible_ && cursor_on_ ? ToView(CursorRect()) & region : QRegion();
+  presenter_->Put(picture_region, origin_, region - QRect(-origin_, image.size()), cursor);
+  if (shown_notice_) shown_notice_(region);
+}
+
 void QtPictureView::ShowPicture(const QRegion& changed, bool now) {
   if (!isVisible()) return;
   const QRegion region = ToView(changed);
   if (region.isEmpty()) return;
-  if (now) {
+  if (presenter_) {
+    PutSharedImage(region);  // sent at once: the server does the rest
+  } else if (now) {
     repaint(region);
   } else {
     update(region);
@@ -68,6 +124,10 @@ void QtPictureView::SetTextCursor(bool visible, int column, int row, int cell_wi
 }
 
 void QtPictureView::paintEvent(QPaintEvent* event) {
+  if (presenter_) {
+    PutSharedImage(event->region());
+    return;
+  }
   QPainter painter(this);
   const QImage& image = shown_.image();
   const QRectF shown(-origin_.x() * scale_, -origin_.y() * scale_, image.width() * scale_, image.height() * scale_);
@@ -100,6 +160,7 @@ void QtPictureView::paintEvent(QPaintEvent* event) {
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     painter.fillRect(ToView(CursorRect()).boundingRect(), Qt::white);
   }
+  if (shown_notice_) shown_notice_(event->region());
 }
 
 }  // namespace glidebox

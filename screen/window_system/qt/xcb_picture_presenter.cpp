@@ -1,0 +1,151 @@
+#include "screen/window_system/qt/xcb_picture_presenter.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+#include <xcb/xcbext.h>
+
+#include <cstdlib>
+
+namespace glidebox {
+namespace {
+
+template <typename Reply>
+struct FreeReply {
+  void operator()(Reply* reply) const { std::free(reply); }
+};
+template <typename Reply>
+using ReplyPtr = std::unique_ptr<Reply, FreeReply<Reply>>;
+
+// Whether `visual` of `depth` takes our 0x00RRGGBB words as they are.
+bool TakesOurWords(const xcb_setup_t* setup, xcb_visualid_t visual, std::uint8_t depth) {
+  if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return false;
+  bool thirty_two_bits = false;
+  for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem > 0; xcb_format_next(&formats)) {
+    if (formats.data->depth == depth) thirty_two_bits = formats.data->bits_per_pixel == 32;
+  }
+  if (!thirty_two_bits) return false;
+  for (auto screens = xcb_setup_roots_iterator(setup); screens.rem > 0; xcb_screen_next(&screens)) {
+    for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem > 0; xcb_depth_next(&depths)) {
+      if (depths.data->depth != depth) continue;
+      for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0; xcb_visualtype_next(&visuals)) {
+        const xcb_visualtype_t& v = *visuals.data;
+        if (v.visual_id != visual) continue;
+        return v._class == XCB_VISUAL_CLASS_TRUE_COLOR && v.red_mask == 0xFF0000u && v.green_mask == 0x00FF00u &&
+               v.blue_mask == 0x0000FFu;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+XcbPicturePresenter::XcbPicturePresenter(xcb_connection_t* connection, xcb_window_t window, int width, int height)
+    : connection_(connection), window_(window), width_(width), height_(height) {}
+
+std::unique_ptr<XcbPicturePresenter> XcbPicturePresenter::Create(xcb_connection_t* connection, xcb_window_t window,
+                                                                 int width, int height) {
+  // (Requests carry 16-bit sizes and places.)
+  if (connection == nullptr || window == 0 || width <= 0 || height <= 0 || width > 32767 || height > 32767 ||
+      xcb_connection_has_error(connection)) {
+    return nullptr;
+  }
+  const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
+  if (shm == nullptr || !shm->present) return nullptr;
+  ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
+      xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr));
+  ReplyPtr<xcb_get_geometry_reply_t> geometry(
+      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+  if (!attributes || !geometry) return nullptr;
+  if (!TakesOurWords(xcb_get_setup(connection), attributes->visual, geometry->depth)) return nullptr;
+
+  std::unique_ptr<XcbPicturePresenter> presenter(new XcbPicturePresenter(connection, window, width, height));
+  presenter->depth_ = geometry->depth;
+  const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+  const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+  if (id < 0) return nullptr;
+  void* memory = shmat(id, nullptr, 0);
+  if (memory == reinterpret_cast<void*>(-1)) {
+    shmctl(id, IPC_RMID, nullptr);
+    return nullptr;
+  }
+  presenter->pixels_ = static_cast<std::uint32_t*>(memory);
+  presenter->segment_ = xcb_generate_id(connection);
+  xcb_generic_error_t* refused =
+      xcb_request_check(connection, xcb_shm_attach_checked(connection, presenter->segment_, id, 1));
+  // Once both sides hold it, the segment goes when the last of them lets go:
+  // nothing is left behind if either ends abruptly.
+  shmctl(id, IPC_RMID, nullptr);
+  if (refused != nullptr) {
+    std::free(refused);
+    presenter->segment_ = 0;  // a remote server cannot reach our memory
+    return nullptr;
+  }
+  const std::uint32_t no_exposures[] = {0};
+  presenter->copy_gc_ = xcb_generate_id(connection);
+  xcb_create_gc(connection, presenter->copy_gc_, window, XCB_GC_GRAPHICS_EXPOSURES, no_exposures);
+  const std::uint32_t black[] = {0, 0};
+  presenter->black_gc_ = xcb_generate_id(connection);
+  xcb_create_gc(connection, presenter->black_gc_, window, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, black);
+  const std::uint32_t inverting[] = {XCB_GX_XOR, 0xFFFFFFu, 0};
+  presenter->xor_gc_ = xcb_generate_id(connection);
+  xcb_create_gc(connection, presenter->xor_gc_, window, XCB_GC_FUNCTION | XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES,
+                inverting);
+  return presenter;
+}
+
+XcbPicturePresenter::~XcbPicturePresenter() {
+  if (segment_ != 0) {
+    WaitUntilRead();
+    xcb_free_gc(connection_, copy_gc_);
+    xcb_free_gc(connection_, black_gc_);
+    xcb_free_gc(connection_, xor_gc_);
+    xcb_shm_detach(connection_, segment_);
+    xcb_flush(connection_);
+  }
+  if (pixels_ != nullptr) shmdt(pixels_);
+}
+
+void XcbPicturePresenter::Fill(xcb_gcontext_t gc, const QRegion& region) {
+  for (const QRect& r : region) {
+    const xcb_rectangle_t fill{static_cast<std::int16_t>(r.x()), static_cast<std::int16_t>(r.y()),
+                               static_cast<std::uint16_t>(r.width()), static_cast<std::uint16_t>(r.height())};
+    xcb_poly_fill_rectangle(connection_, window_, gc, 1, &fill);
+  }
+}
+
+void XcbPicturePresenter::WaitUntilRead() {
+  if (!read_pending_) return;
+  read_pending_ = false;
+  std::free(xcb_wait_for_reply(connection_, read_mark_.sequence, nullptr));
+}
+
+void XcbPicturePresenter::Put(const QRegion& picture_region, QPoint origin, const QRegion& beyond,
+                              const QRegion& inverted) {
+  const QRect image(0, 0, width_, height_);
+  bool sent = false;
+  for (const QRect& r : picture_region) {
+    const QRect source = r & image;
+    if (source.isEmpty()) continue;
+    xcb_shm_put_image(connection_, window_, copy_gc_, static_cast<std::uint16_t>(width_),
+                      static_cast<std::uint16_t>(height_), static_cast<std::uint16_t>(source.x()),
+                      static_cast<std::uint16_t>(source.y()), static_cast<std::uint16_t>(source.width()),
+                      static_cast<std::uint16_t>(source.height()), static_cast<std::int16_t>(source.x() - origin.x()),
+                      static_cast<std::int16_t>(source.y() - origin.y()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                      segment_, 0);
+    sent = true;
+  }
+  Fill(black_gc_, beyond);
+  Fill(xor_gc_, inverted);
+  if (sent) {
+    // A reply comes after the server has done every request before it, so
+    // the newest mark stands for all earlier ones.
+    if (read_pending_) xcb_discard_reply(connection_, read_mark_.sequence);
+    read_mark_ = xcb_get_input_focus(connection_);
+    read_pending_ = true;
+  }
+  xcb_flush(connection_);
+}
+
+}  // namespace glidebox
