@@ -46,8 +46,15 @@ QRegion QtPictureView::ToView(const QRegion& picture_region) const {
 }
 
 bool QtPictureView::event(QEvent* event) {
-  // A window made anew (Qt may remake it) needs a shared image of its own.
-  if (event->type() == QEvent::WinIdChange && presenter_) StartSharedImage();
+  // A window made anew (Qt may remake it) needs a shared image of its own; a
+  // window that went (the view is going) needs none.
+  if (event->type() == QEvent::WinIdChange && presenter_) {
+    if (internalWinId() != 0) {
+      StartSharedImage();
+    } else {
+      StopSharedImage();
+    }
+  }
   return QWidget::event(event);
 }
 
@@ -65,6 +72,11 @@ void QtPictureView::StartSharedImage() {
   }
   // Without one (a display elsewhere, an unusual visual) Qt paints the view.
   setAttribute(Qt::WA_PaintOnScreen, presenter_ != nullptr);
+}
+
+void QtPictureView::StopSharedImage() {
+  presenter_.reset();
+  setAttribute(Qt::WA_PaintOnScreen, false);
 }
 
 QPaintEngine* QtPictureView::paintEngine() const {

@@ -52,6 +52,7 @@ class QtPictureView : public QWidget {
   QRect CursorRect() const;  // in picture pixels
   // Starts (or starts over) filling the view from a shared image, where it can.
   void StartSharedImage();
+  void StopSharedImage();
   // Sends the snapshot's pixels under `view_region` to the display.
   void PutSharedImage(const QRegion& view_region);
 
