@@ -4,6 +4,10 @@
 #include <cstring>
 
 namespace glidebox {
+namespace {
+// Rows of at most this many words are compared word by word.
+constexpr int kNarrow = 16;
+}  // namespace
 
 void PictureSnapshot::Reset(const std::uint32_t* pixels, int width, int height) {
   width_ = std::max(width, 0);
@@ -42,9 +46,15 @@ PixelRect PictureSnapshot::TakeBox(const std::uint32_t* pixels, const PixelRect&
     const std::size_t start = static_cast<std::size_t>(y) * width_ + x0;
     const std::uint32_t* now = pixels + start;
     std::uint32_t* was = pixels_.data() + start;
-    if (std::memcmp(now, was, row_bytes) == 0) continue;
     int first = 0;
-    while (now[first] == was[first]) ++first;
+    if (width <= kNarrow) {
+      // A few words: compared in place, cheaper than a call per row.
+      while (first < width && now[first] == was[first]) ++first;
+      if (first == width) continue;
+    } else {
+      if (std::memcmp(now, was, row_bytes) == 0) continue;
+      while (now[first] == was[first]) ++first;
+    }
     int last = width - 1;
     while (now[last] == was[last]) --last;
     std::memcpy(was + first, now + first, static_cast<std::size_t>(last - first + 1) * sizeof(std::uint32_t));

@@ -78,5 +78,27 @@ TEST_F(PictureSnapshotTest, OnlyWhatIsTakenChangesTheSnapshotAndTakingAgainFinds
   EXPECT_TRUE(snapshot_.Take(nullptr, {{0, 0, kWidth, kHeight}}).empty());
 }
 
+TEST(PictureSnapshotRows, NarrowAndWideRowsFindTheSameDifferingPixels) {
+  // Narrow rows are compared word by word, wide ones by the library: the same
+  // answers on both sides of the switch, wherever in its row the change lies.
+  constexpr int kWide = 40;
+  constexpr int kRows = 3;
+  for (const int width : {1, 2, 15, 16, 17, kWide}) {
+    for (const int column : {0, width / 2, width - 1}) {
+      SCOPED_TRACE(::testing::Message() << "a box " << width << " wide, red at its column " << column);
+      std::vector<std::uint32_t> pixels(kWide * kRows, kBlack);
+      PictureSnapshot snapshot;
+      snapshot.Reset(pixels.data(), kWide, kRows);
+      const int x0 = kWide - width;  // the box ends at the picture's right edge
+      pixels[1 * kWide + x0 + column] = kRed;
+      pixels[2 * kWide + x0 + width - 1] = kRed;
+      EXPECT_TRUE(snapshot.TakeBox(pixels.data(), {x0, 0, width, 2}) == (PixelRect{x0 + column, 1, 1, 1}));
+      EXPECT_EQ(snapshot.pixels()[1 * kWide + x0 + column], kRed);
+      EXPECT_EQ(snapshot.pixels()[2 * kWide + x0 + width - 1], kBlack) << "outside the box, not taken";
+      EXPECT_TRUE(snapshot.TakeBox(pixels.data(), {x0, 0, width, 2}).Empty()) << "taken already";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace glidebox
