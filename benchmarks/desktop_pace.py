@@ -14,33 +14,13 @@ line (for a profiler: GLIDEBOX_PACE_WRAPPER="perf record -o pace.data").
 """
 
 import os
-import select
 import subprocess
 import sys
 import tempfile
-import time
 
-
-def start_display(workdir):
-    read_end, write_end = os.pipe()
-    with open(os.path.join(workdir, "xvfb.log"), "w") as log:
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                                 "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=log, pass_fds=(write_end,))
-    os.close(write_end)
-    number = b""
-    deadline = time.monotonic() + 20
-    while not number.endswith(b"\n") and time.monotonic() < deadline and xvfb.poll() is None:
-        readable, _, _ = select.select([read_end], [], [], 0.5)
-        if readable:
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                break
-            number += chunk
-    os.close(read_end)
-    if not number.strip().isdigit():
-        xvfb.kill()
-        raise SystemExit("Xvfb did not start")
-    return xvfb, ":" + number.strip().decode()
+# The desktop end-to-end test's virtual desktop (Xvfb with openbox).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "desktop"))
+import desktop_test  # noqa: E402
 
 
 def main(argv):
@@ -49,29 +29,18 @@ def main(argv):
     if not os.path.exists(harness):
         raise SystemExit("%s is missing: cmake --build %s --target desktop_pace_benchmark" % (harness, build))
     with tempfile.TemporaryDirectory(prefix="glidebox-pace-") as workdir:
-        xvfb, display = start_display(workdir)
-        env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "SESSION_MANAGER")}
-        env.update({"DISPLAY": display, "QT_QPA_PLATFORM": "xcb", "HOME": workdir,
-                    "XDG_RUNTIME_DIR": workdir, "LC_ALL": "C.UTF-8"})
-        openbox = subprocess.Popen(["openbox"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
-            deadline = time.monotonic() + 20
-            while subprocess.run(["wmctrl", "-m"], env=env, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL).returncode != 0:
-                if time.monotonic() > deadline:
-                    raise SystemExit("openbox did not start")
-                time.sleep(0.05)
+            desktop = desktop_test.Desktop(workdir)
+        except desktop_test.Failure as failure:
+            raise SystemExit("the virtual desktop did not start: %s" % failure)
+        try:
+            env = dict(desktop.env, QT_QPA_PLATFORM="xcb", HOME=workdir, XDG_RUNTIME_DIR=workdir, LC_ALL="C.UTF-8")
+            xvfb = desktop.processes[0]
             wrapper = os.environ.get("GLIDEBOX_PACE_WRAPPER", "").split()
             return subprocess.run(wrapper + [harness, "--xserver-pid", str(xvfb.pid)], env=env, cwd=workdir,
                                   timeout=300).returncode
         finally:
-            for process in (openbox, xvfb):
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            desktop.close()
 
 
 if __name__ == "__main__":

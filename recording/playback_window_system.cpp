@@ -11,32 +11,6 @@ namespace {
 // How long a wait sleeps before it looks at the window again.
 constexpr std::int64_t kLookEveryMs = 10;
 
-std::optional<Message> MessageOf(const replay::ScriptEvent& event) {
-  Message message;
-  switch (event.type) {
-    case replay::EventType::kMessage:
-      return event.message;
-    case replay::EventType::kClose:
-      message.kind = MessageKind::kClose;
-      return message;
-    case replay::EventType::kCopyText:
-      message.kind = MessageKind::kCopyText;
-      return message;
-    case replay::EventType::kCopyPicture:
-      message.kind = MessageKind::kCopyPicture;
-      return message;
-    case replay::EventType::kLogOff:
-      if (event.sent) return std::nullopt;
-      message.kind = MessageKind::kQueryEndSession;
-      return message;
-    case replay::EventType::kEndSession:
-      message.kind = MessageKind::kEndSession;
-      return message;
-    default:
-      return std::nullopt;
-  }
-}
-
 // What the player may still do while a recording plays: close, copy, interrupt.
 bool PlayerMayDo(const Message& message) {
   switch (message.kind) {
@@ -59,7 +33,7 @@ PlaybackWindowSystem::PlaybackWindowSystem(WindowSystem& inner, const replay::Sc
       answers_.push_back(event.answer);
     } else if (event.type == replay::EventType::kLogOff && event.sent) {
       placed_.push_back(Placed{*event.position, event.at_ms, std::nullopt});
-    } else if (std::optional<Message> message = MessageOf(event)) {
+    } else if (std::optional<Message> message = replay::EventMessage(event)) {
       // Resizes and Num Lock changes leave the game as it is; the real window keeps its size.
       placed_.push_back(Placed{*event.position, event.at_ms, message});
     }
@@ -70,11 +44,7 @@ PlaybackWindowSystem::~PlaybackWindowSystem() = default;
 
 void PlaybackWindowSystem::DestroyMainWindow() {
   recorded_.clear();
-  std::deque<Message> kept;
-  for (const Message& message : players_) {
-    if (message.kind == MessageKind::kQuit) kept.push_back(message);
-  }
-  players_ = std::move(kept);
+  KeepOnlyQuit(players_);
   inner_.DestroyMainWindow();
 }
 
@@ -112,14 +82,6 @@ void PlaybackWindowSystem::Count() {
     placed_.pop_front();
     Deliver(event);
   }
-}
-
-std::optional<std::size_t> PlaybackWindowSystem::FirstWaiting(const std::deque<Message>& queue,
-                                                              bool keyboard_only) const {
-  for (std::size_t i = 0; i < queue.size(); ++i) {
-    if (!keyboard_only || queue[i].IsKeyboard()) return i;
-  }
-  return std::nullopt;
 }
 
 std::optional<Message> PlaybackWindowSystem::Look(bool keyboard_only, bool take) {

@@ -52,7 +52,6 @@ class PlaybackWindowSystem final : public ForwardingWindowSystem {
   // A counted message processing begins.
   void Count();
   void Deliver(const Placed& event);
-  std::optional<std::size_t> FirstWaiting(const std::deque<Message>& queue, bool keyboard_only) const;
   std::optional<Message> Look(bool keyboard_only, bool take);
 
   std::deque<Placed> placed_;

@@ -28,8 +28,7 @@ RecordedPicture RecordingWindowSystem::PictureNow() const {
   shot.height = picture_->Height();
   const std::uint32_t* pixels = picture_->Pixels();
   if (pixels != nullptr && shot.width > 0 && shot.height > 0) {
-    shot.hash = replay::PictureHash(
-        std::vector<std::uint32_t>(pixels, pixels + static_cast<std::size_t>(shot.width) * shot.height));
+    shot.hash = replay::PictureHash(pixels, static_cast<std::size_t>(shot.width) * shot.height);
   }
   return shot;
 }

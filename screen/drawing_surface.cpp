@@ -32,7 +32,7 @@ PixelRect DrawingSurface::FillInclusive(long long x1, long long y1, long long x2
       auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
       std::fill(row + part.x, row + part.x + part.width, rgb);
     }
-    changed = i == 0 ? part : BoundingBox(changed, part);
+    changed = BoundingBox(changed, part);
   }
   ++revision_;
   memory_.Filled(painted, rgb);

@@ -10,17 +10,6 @@ bool Overlap(const PixelRect& a, const PixelRect& b) {
          b.y < a.y + a.height;
 }
 
-long long Area(const PixelRect& r) { return static_cast<long long>(r.width) * r.height; }
-
-PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
-  const int left = std::max(a.x, b.x);
-  const int top = std::max(a.y, b.y);
-  const int right = std::min(a.x + a.width, b.x + b.width);
-  const int bottom = std::min(a.y + a.height, b.y + b.height);
-  if (right <= left || bottom <= top) return {};
-  return {left, top, right - left, bottom - top};
-}
-
 bool Inside(const PixelRect& inner, const PixelRect& outer) {
   return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
          inner.y + inner.height <= outer.y + outer.height;
@@ -90,9 +79,7 @@ void SurfaceMemory::Filled(const PixelRect& box, std::uint32_t rgb) {
     const bool same_rows = k.y == box.y && k.height == box.height && k.x <= box.x + box.width && box.x <= k.x + k.width;
     const bool same_columns = k.x == box.x && k.width == box.width && k.y <= box.y + box.height && box.y <= k.y + k.height;
     if (same_rows || same_columns) {
-      const int left = std::min(k.x, box.x), top = std::min(k.y, box.y);
-      const int right = std::max(k.x + k.width, box.x + box.width), bottom = std::max(k.y + k.height, box.y + box.height);
-      known.box = {left, top, right - left, bottom - top};
+      known.box = BoundingBox(k, box);
       known.last_used = ++uses_;
       return;
     }

@@ -29,9 +29,9 @@ prefix="$here/build/windows/wineprefix"
 # The new prefix is whole on disk once its server has ended.
 WINEPREFIX="$prefix" wineserver -w
 # Under heavy load Wine now and then fails to start a program at all (no output,
-# nothing of ours ran): tests/windows/run_under_wine.sh tries such a start again,
-# and a test that still fails gets one more run; a real failure fails twice.
-ctest --test-dir "$here/build/windows" --output-on-failure --repeat until-pass:2 -j"${GLIDEBOX_JOBS:-$(nproc)}" "$@"
+# nothing of ours ran): tests/windows/run_under_wine.sh, which CTest starts the
+# programs with, tries such a start again; a test that ran and failed fails.
+ctest --test-dir "$here/build/windows" --output-on-failure -j"${GLIDEBOX_JOBS:-$(nproc)}" "$@"
 
 # The browser version (with the host tools of the build above) and its tests.
 "$here/scripts/build-web.sh" --host "$build"

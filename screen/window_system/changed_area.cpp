@@ -9,17 +9,9 @@ namespace {
 // Merging may add at most this many pixels beyond the two rectangles' own.
 constexpr long long kWasteAllowed = 256;
 
-long long Area(const PixelRect& r) { return static_cast<long long>(r.width) * r.height; }
-
-long long Overlap(const PixelRect& a, const PixelRect& b) {
-  const long long w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
-  const long long h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
-  return w > 0 && h > 0 ? w * h : 0;
-}
-
 // The pixels that the union's bounding box adds beyond the two rectangles.
 long long Waste(const PixelRect& a, const PixelRect& b) {
-  return Area(BoundingBox(a, b)) - (Area(a) + Area(b) - Overlap(a, b));
+  return Area(BoundingBox(a, b)) - (Area(a) + Area(b) - Area(Intersection(a, b)));
 }
 
 }  // namespace

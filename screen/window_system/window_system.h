@@ -38,6 +38,19 @@ inline PixelRect BoundingBox(const PixelRect& a, const PixelRect& b) {
   return {left, top, right - left, bottom - top};
 }
 
+// The pixels it covers.
+inline long long Area(const PixelRect& r) { return static_cast<long long>(r.width) * r.height; }
+
+// The part both cover; empty where they do not meet.
+inline PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
+  const int left = std::max(a.x, b.x);
+  const int top = std::max(a.y, b.y);
+  const int right = std::min(a.x + a.width, b.x + b.width);
+  const int bottom = std::min(a.y + a.height, b.y + b.height);
+  if (right <= left || bottom <= top) return {};
+  return {left, top, right - left, bottom - top};
+}
+
 // The window's picture: the drawing surface with the text layer drawn over it.
 // Pixels are 32-bit words 0xFFRRGGBB, row after row, Width() words a row.
 class PictureSource {

@@ -896,6 +896,16 @@ def differing(shown, expected, dx=0, dy=0, width=None, height=None):
     return wrong
 
 
+def scrolled_offset(shown, picture):
+    """The whole-cell offset, past the first column, from which a 300x200 part
+    of the view shows `picture` exactly (None when there is none)."""
+    for dy in range(0, 384 - 200, 16):
+        for dx in range(8, 640 - 300, 8):
+            if differing(shown, picture, dx, dy, 300, 200) == 0:
+                return (dx, dy)
+    return None
+
+
 def shows_exactly(program, expected, what):
     """Waits until the client area is the expected picture, pixel for pixel."""
     last = []
@@ -940,15 +950,9 @@ def shows_the_picture(executable, replay, shared_memory=True):
             desktop.run(["xdotool", "mousemove", "--window", program.client, "380", str(bar_y), "click", "1"])
         desktop.run(["xdotool", "mousemove", "--window", program.client, "392", "150", "click", "1"])
 
-        def scrolled_view():
-            picture = program.screenshot()
-            # The view is the client area less the bars; find the cell offset it shows.
-            for dy in range(0, 384 - 200, 16):
-                for dx in range(8, 640 - 300, 8):
-                    if differing(picture, title, dx, dy, 300, 200) == 0:
-                        return (dx, dy)
-            return None
-        offset = poll("the scrolled view to show the picture from whole cells in", scrolled_view)
+        # The view is the client area less the bars; find the cell offset it shows.
+        offset = poll("the scrolled view to show the picture from whole cells in",
+                      lambda: scrolled_offset(program.screenshot(), title))
         print("scrolled: the view shows the picture exactly from (%d, %d)" % offset)
         desktop.run(["xdotool", "windowsize", "--sync", program.client, "640", "384"])
         shows_exactly(program, title, "back at full size")

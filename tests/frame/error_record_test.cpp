@@ -9,18 +9,14 @@
 #include <sstream>
 
 #include "tests/frame/temporary_folder.h"
+#include "tests/support/read_file.h"
 
 namespace glidebox {
 namespace {
 
-using testing::TemporaryFolder;
+using testing::ReadFile;
 
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::TemporaryFolder;
 
 mode_t ModeOf(const std::filesystem::path& path) {
   struct stat info {};

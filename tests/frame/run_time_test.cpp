@@ -11,9 +11,12 @@
 #include "screen/text/cp932.h"
 #include "screen/window_system/headless/headless_window_system.h"
 #include "tests/frame/temporary_folder.h"
+#include "tests/support/read_file.h"
 
 namespace glidebox {
 namespace {
+
+using testing::ReadFile;
 
 class NoText : public TextRasteriser {
  public:
@@ -52,13 +55,6 @@ KeyPress KeyAlone(VirtualKey key) {
   KeyPress press;
   press.key = key;
   return press;
-}
-
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 class RunTimeTest : public ::testing::Test {

@@ -101,7 +101,8 @@ replayed=0
 for script in "$cases"/*.script; do
   name="$(basename "$script" .script)"
   extra=()
-  if [ -f "$cases/$name.args" ]; then read -r -a extra < "$cases/$name.args"; fi
+  # Every line of the case's further options, not only the first.
+  if [ -f "$cases/$name.args" ]; then read -r -a extra < <(tr '\n' ' ' < "$cases/$name.args"); fi
   status=0
   "$root/usr/games/glidebox-replay" --script "$script" "${extra[@]}" >"$build/$name.json" 2>"$build/$name.err" ||
     status=$?

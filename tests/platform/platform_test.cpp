@@ -6,17 +6,14 @@
 #include <set>
 #include <sstream>
 
+#include "tests/support/read_file.h"
+
 namespace glidebox::platform {
 namespace {
 
-namespace fs = std::filesystem;
+using glidebox::testing::ReadFile;
 
-std::string ReadFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+namespace fs = std::filesystem;
 
 std::set<std::string> NamesIn(const fs::path& folder) {
   std::set<std::string> names;

@@ -14,6 +14,7 @@
 #include "screen/text/freetype_text_rasteriser.h"
 #include "screen/window_system/headless/headless_window_system.h"
 #include "tests/frame/temporary_folder.h"
+#include "tests/support/read_file.h"
 #include "tools/replay/expect_lines.h"
 #include "tools/replay/replay_script.h"
 #include "tools/replay/state_snapshot.h"
@@ -21,10 +22,7 @@
 namespace glidebox {
 namespace {
 
-std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using testing::ReadFile;
 
 // What a run showed, step by step.
 struct Seen {

@@ -2,14 +2,7 @@
 # Runs glidebox-replay on one regression case and compares its report with the
 # expected one byte for byte; on a mismatch shows the difference.
 #   cmake -DTOOL=... -DSCRIPT=case.script -DEXPECTED=case.json -DACTUAL=out.json [-DARGS_FILE=case.args] -P run_case.cmake
-set(extra_args)
-if(DEFINED ARGS_FILE AND EXISTS "${ARGS_FILE}")
-  file(STRINGS "${ARGS_FILE}" lines)
-  foreach(line IN LISTS lines)
-    separate_arguments(words UNIX_COMMAND "${line}")
-    list(APPEND extra_args ${words})
-  endforeach()
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/case_args.cmake)
 
 execute_process(
   COMMAND ${TOOL} --script "${SCRIPT}" ${extra_args}

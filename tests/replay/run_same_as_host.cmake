@@ -4,14 +4,7 @@
 # compressed bytes may).
 #   cmake -DTOOL=emulator;tool -DHOST_TOOL=... -DSCRIPT=case.script -DOUT=prefix
 #         [-DARGS_FILE=case.args] -DIDENTIFY=identify -P run_same_as_host.cmake
-set(extra_args)
-if(DEFINED ARGS_FILE AND EXISTS "${ARGS_FILE}")
-  file(STRINGS "${ARGS_FILE}" lines)
-  foreach(line IN LISTS lines)
-    separate_arguments(words UNIX_COMMAND "${line}")
-    list(APPEND extra_args ${words})
-  endforeach()
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/case_args.cmake)
 
 foreach(side this host)
   if(side STREQUAL "this")

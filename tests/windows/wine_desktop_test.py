@@ -17,6 +17,7 @@ import os
 import shutil
 import subprocess
 import sys
+import shlex
 import tempfile
 import time
 
@@ -31,7 +32,7 @@ def launcher(workdir, wine, executable, name="glidebox-under-wine", how=""):
     (through `how`, such as Wine's `start /wait /min /unix`)."""
     path = os.path.join(workdir, name)
     with open(path, "w") as f:
-        f.write("#!/bin/sh\nexec %s %s%s\n" % (shlex_quote(wine), how, shlex_quote(executable)))
+        f.write("#!/bin/sh\nexec %s %s%s\n" % (shlex.quote(wine), how, shlex.quote(executable)))
     os.chmod(path, 0o755)
     return path
 
@@ -44,20 +45,6 @@ def restored_title(desktop, window):
         return d.is_title_screen(desktop.screenshot(window))
     except d.Failure:
         return False
-
-
-def scrolled_offset(shown, picture):
-    """The whole-cell offset, past the first column, from which a 300x200 part
-    of the view shows `picture` exactly (None when there is none)."""
-    for dy in range(0, 384 - 200, 16):
-        for dx in range(8, 640 - 300, 8):
-            if d.differing(shown, picture, dx, dy, 300, 200) == 0:
-                return (dx, dy)
-    return None
-
-
-def shlex_quote(text):
-    return "'" + text.replace("'", "'\\''") + "'"
 
 
 def end_to_end(executable, prefix, replay=None):
@@ -134,7 +121,7 @@ def end_to_end(executable, prefix, replay=None):
                 desktop.run(["xdotool", "mousemove", "--window", interrupted.client, "380", "292", "click", "1"])
             desktop.run(["xdotool", "mousemove", "--window", interrupted.client, "392", "150", "click", "1"])
             offset = d.poll("the scrolled view to show the picture from whole cells in",
-                            lambda: scrolled_offset(interrupted.screenshot(), title_picture))
+                            lambda: d.scrolled_offset(interrupted.screenshot(), title_picture))
             print("scrolled: the view shows the picture exactly from (%d, %d)" % offset)
             desktop.run(["xdotool", "windowsize", "--sync", interrupted.client, "640", "384"])
             d.shows_exactly(interrupted, title_picture, "back at full size")

@@ -338,42 +338,40 @@ Script ParseScript(std::string_view text) {
   return script;
 }
 
-std::uint64_t PictureHash(const std::vector<std::uint32_t>& pixels) {
+std::uint64_t PictureHash(const std::uint32_t* pixels, std::size_t count) {
   std::uint64_t hash = 0xcbf29ce484222325ULL;  // the FNV-1a offset basis and prime, 64 bits
-  for (const std::uint32_t pixel : pixels) {
+  for (std::size_t i = 0; i < count; ++i) {
     for (const int shift : {16, 8, 0}) {
-      hash ^= (pixel >> shift) & 0xFFu;
+      hash ^= (pixels[i] >> shift) & 0xFFu;
       hash *= 0x100000001b3ULL;
     }
   }
   return hash;
 }
 
-namespace {
+std::uint64_t PictureHash(const std::vector<std::uint32_t>& pixels) { return PictureHash(pixels.data(), pixels.size()); }
 
-Message SimpleMessage(MessageKind kind) {
-  Message message;
-  message.kind = kind;
-  return message;
-}
-
-// The message an event of the position form stands for, if it is one.
 std::optional<Message> EventMessage(const ScriptEvent& event) {
   switch (event.type) {
     case EventType::kMessage:
       return event.message;
     case EventType::kClose:
-      return SimpleMessage(MessageKind::kClose);
+      return Message{MessageKind::kClose};
     case EventType::kCopyText:
-      return SimpleMessage(MessageKind::kCopyText);
+      return Message{MessageKind::kCopyText};
     case EventType::kCopyPicture:
-      return SimpleMessage(MessageKind::kCopyPicture);
+      return Message{MessageKind::kCopyPicture};
+    case EventType::kLogOff:
+      if (event.sent) return std::nullopt;  // sent to the window at once, not queued
+      return Message{MessageKind::kQueryEndSession};
     case EventType::kEndSession:
-      return SimpleMessage(MessageKind::kEndSession);
+      return Message{MessageKind::kEndSession};
     default:
       return std::nullopt;
   }
 }
+
+namespace {
 
 void SchedulePlaced(const ScriptEvent& event, HeadlessWindowSystem& windows) {
   const std::int64_t position = *event.position;
@@ -388,12 +386,8 @@ void SchedulePlaced(const ScriptEvent& event, HeadlessWindowSystem& windows) {
     case EventType::kNumLock:
       windows.ScheduleNumLockAt(position, event.at_ms, event.num_lock);
       break;
-    case EventType::kLogOff:
-      if (event.sent) {
-        windows.ScheduleLogOffAt(position, event.at_ms);
-      } else {
-        windows.ScheduleMessageAt(position, event.at_ms, SimpleMessage(MessageKind::kQueryEndSession));
-      }
+    case EventType::kLogOff:  // sent (a queued one is a message above)
+      windows.ScheduleLogOffAt(position, event.at_ms);
       break;
     case EventType::kAnswer:
       windows.ScheduleAnswer(event.at_ms, event.answer);

@@ -34,6 +34,7 @@
 // up down left right home end pgup pgdn insert delete clear, enter esc tab
 // backspace space, f1 to f12, shift, kp0 to kp9 and kpdot (the keypad).
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -105,7 +106,12 @@ inline constexpr std::int64_t kMaxPosition = 1'000'000'000'000'000;
 
 // FNV-1a (64 bits) over the red, green and blue bytes of every pixel, row after
 // row: the hash of `expect picture`.
+std::uint64_t PictureHash(const std::uint32_t* pixels, std::size_t count);
 std::uint64_t PictureHash(const std::vector<std::uint32_t>& pixels);
+
+// The message the window receives for an event (a key's messages and a sent
+// log-off are not one message), if it is one.
+std::optional<Message> EventMessage(const ScriptEvent& event);
 
 // Reads a whole script. The first bad line refuses the script: `problem` names
 // it and `events` is empty.

@@ -340,23 +340,16 @@ bool HeadlessWindowSystem::WritePng(const std::filesystem::path& file) const {
 
 // --- the message queue ---
 
-std::optional<std::size_t> HeadlessWindowSystem::FirstWaiting(bool keyboard_only) const {
-  for (std::size_t i = 0; i < pending_.size(); ++i) {
-    if (!keyboard_only || pending_[i].IsKeyboard()) return i;
-  }
-  return std::nullopt;
-}
-
 std::optional<Message> HeadlessWindowSystem::PeekMessage(bool keyboard_only) {
   BeginProcessing();
-  const std::optional<std::size_t> first = FirstWaiting(keyboard_only);
+  const std::optional<std::size_t> first = FirstWaiting(pending_, keyboard_only);
   if (!first) return std::nullopt;
   return pending_[*first];
 }
 
 std::optional<Message> HeadlessWindowSystem::TakeMessage(bool keyboard_only) {
   BeginProcessing();
-  const std::optional<std::size_t> first = FirstWaiting(keyboard_only);
+  const std::optional<std::size_t> first = FirstWaiting(pending_, keyboard_only);
   if (!first) return std::nullopt;
   const Message message = pending_[*first];
   pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(*first));

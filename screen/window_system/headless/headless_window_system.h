@@ -197,7 +197,6 @@ class HeadlessWindowSystem : public WindowSystem {
   // The player spends until `until_ms` in a message box: keys typed meanwhile go
   // to the box, Num Lock changes take effect, anything else waits for later.
   void SpendTimeInBox(std::int64_t until_ms);
-  std::optional<std::size_t> FirstWaiting(bool keyboard_only) const;
   void ReleaseIfKeyUp(const Message& message);
 
   std::int64_t now_ms_ = 0;

@@ -106,11 +106,7 @@ void QtWindowSystem::DestroyMainWindow() {
   picture_ = nullptr;
   changed_.Clear();
   // Messages for the window go with it; the quit message is the thread's own.
-  std::deque<Message> kept;
-  for (const Message& message : waiting_) {
-    if (message.kind == MessageKind::kQuit) kept.push_back(message);
-  }
-  waiting_ = std::move(kept);
+  KeepOnlyQuit(waiting_);
   // A log-off query that went with them, or was never answered: the program
   // is ending, so it agrees.
   AnswerEndSession(true);
@@ -136,10 +132,8 @@ void QtWindowSystem::Present(bool now) {
   window_->ShowPicture(differing, now);
 }
 
-QtWindowSystem::Clock::time_point QtWindowSystem::NextFrame() const { return pace_.NextFrame(); }
-
 void QtWindowSystem::PresentIfDue() {
-  if (!changed_.Empty() && Clock::now() >= NextFrame()) Present(false);
+  if (!changed_.Empty() && pace_.Due(Clock::now())) Present(false);
 }
 
 bool QtWindowSystem::IsMainWindowEnabled() const { return window_ && window_->isEnabled(); }
@@ -178,13 +172,6 @@ void QtWindowSystem::ProcessEvents(bool wait) {
   RethrowCaught();
 }
 
-std::optional<std::size_t> QtWindowSystem::FirstWaiting(bool keyboard_only) const {
-  for (std::size_t i = 0; i < waiting_.size(); ++i) {
-    if (!keyboard_only || waiting_[i].IsKeyboard()) return i;
-  }
-  return std::nullopt;
-}
-
 std::optional<Message> QtWindowSystem::PeekMessage(bool keyboard_only) {
   // The program looks about 21 times a step; asking Qt each time would cost
   // more than the step's drawing. Once every little while is as prompt as a
@@ -194,16 +181,16 @@ std::optional<Message> QtWindowSystem::PeekMessage(bool keyboard_only) {
     last_events_ = now;
     ProcessEvents(false);
   }
-  const std::optional<std::size_t> first = FirstWaiting(keyboard_only);
+  const std::optional<std::size_t> first = FirstWaiting(waiting_, keyboard_only);
   if (!first) return std::nullopt;
   return waiting_[*first];
 }
 
 std::optional<Message> QtWindowSystem::TakeMessage(bool keyboard_only) {
-  std::optional<std::size_t> first = FirstWaiting(keyboard_only);
+  std::optional<std::size_t> first = FirstWaiting(waiting_, keyboard_only);
   if (!first) {
     ProcessEvents(false);
-    first = FirstWaiting(keyboard_only);
+    first = FirstWaiting(waiting_, keyboard_only);
   }
   if (!first) return std::nullopt;
   const Message message = waiting_[*first];
@@ -218,7 +205,7 @@ void QtWindowSystem::WaitMessage() {
   // A presentation held back for the display's pace wakes the wait when due.
   while (waiting_.empty()) {
     if (!changed_.Empty() && window_) {
-      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(NextFrame() - Clock::now());
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(pace_.NextFrame() - Clock::now());
       frame_due_.start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0)));
     }
     ProcessEvents(true);
@@ -284,7 +271,7 @@ void QtWindowSystem::Sleep(int milliseconds) {
   // way; one of no length presents only what is due.
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
   if (!changed_.Empty()) {
-    const Clock::time_point due = NextFrame();
+    const Clock::time_point due = pace_.NextFrame();
     if (due < end) {
       if (due > Clock::now()) std::this_thread::sleep_until(due);
       Present(true);

@@ -101,11 +101,9 @@ class QtWindowSystem final : public WindowSystem, public DesktopSession::Listene
   // at its next event processing.
   void Present(bool now);
   // When the next presentation may happen (the past when it may now).
-  Clock::time_point NextFrame() const;
   void PresentIfDue();
   void RethrowCaught();
   void CaptureCurrentException();
-  std::optional<std::size_t> FirstWaiting(bool keyboard_only) const;
 
   std::unique_ptr<QtMainWindow> window_;
   std::unique_ptr<QtMainWindow> closed_window_;  // hidden, deleted once Qt has returned

@@ -11,12 +11,9 @@ void ShownPicture::Reset(const std::uint32_t* pixels, int width, int height) {
 }
 
 QRegion ShownPicture::Take(const std::uint32_t* pixels, const QRegion& changed) {
-  QRegion differing;
-  if (pixels == nullptr) return differing;
-  for (const QRect& box : changed) {
-    differing += AsQRect(snapshot_.TakeBox(pixels, PixelRect{box.x(), box.y(), box.width(), box.height()}));
-  }
-  return differing;
+  std::vector<PixelRect> boxes;
+  for (const QRect& box : changed) boxes.push_back(PixelRect{box.x(), box.y(), box.width(), box.height()});
+  return Take(pixels, boxes);
 }
 
 QRegion ShownPicture::Take(const std::uint32_t* pixels, const std::vector<PixelRect>& changed) {

@@ -78,12 +78,14 @@ std::vector<std::string_view> Fields(std::string_view text) {
   }
 }
 
-Message KeyboardMessage(MessageKind kind, VirtualKey key, std::uint8_t character = 0) {
-  Message message;
-  message.kind = kind;
-  message.key = key;
-  message.character = character;
-  return message;
+// Words 0xFFRRGGBB as the canvas takes them: bytes R, G, B, A.
+void ToRgba(const std::uint32_t* from, std::uint8_t* to, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    to[i * 4 + 0] = static_cast<std::uint8_t>(from[i] >> 16);
+    to[i * 4 + 1] = static_cast<std::uint8_t>(from[i] >> 8);
+    to[i * 4 + 2] = static_cast<std::uint8_t>(from[i]);
+    to[i * 4 + 3] = 0xFF;
+  }
 }
 
 }  // namespace
@@ -126,14 +128,9 @@ void WebWindowSystem::Present() {
   const int width = picture_->Width();
   const std::uint32_t* pixels = picture_->Pixels();
   for (int y = dirty_.y; y < dirty_.y + dirty_.height; ++y) {
-    for (int x = dirty_.x; x < dirty_.x + dirty_.width; ++x) {
-      const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
-      const std::uint32_t p = pixels[at];
-      rgba_[at * 4 + 0] = static_cast<std::uint8_t>(p >> 16);
-      rgba_[at * 4 + 1] = static_cast<std::uint8_t>(p >> 8);
-      rgba_[at * 4 + 2] = static_cast<std::uint8_t>(p);
-      rgba_[at * 4 + 3] = 0xFF;
-    }
+    const std::size_t at =
+        static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(dirty_.x);
+    ToRgba(pixels + at, rgba_.data() + at * 4, static_cast<std::size_t>(dirty_.width));
   }
   page_present(rgba_.data(), width, dirty_.x, dirty_.y, dirty_.width, dirty_.height);
   dirty_ = {};
@@ -155,13 +152,9 @@ void WebWindowSystem::TakePageEvents() {
     const std::vector<std::string_view> fields = Fields(raw);
     const std::string_view kind = fields[0];
     if (kind == "close") {
-      Message message;
-      message.kind = MessageKind::kClose;
-      queue_.push_back(message);
+      queue_.push_back(Message{MessageKind::kClose});
     } else if (kind == "copy-text" || kind == "copy-picture") {
-      Message message;
-      message.kind = kind == "copy-text" ? MessageKind::kCopyText : MessageKind::kCopyPicture;
-      queue_.push_back(message);
+      queue_.push_back(Message{kind == "copy-text" ? MessageKind::kCopyText : MessageKind::kCopyPicture});
     } else if ((kind == "down" || kind == "up") && fields.size() == 4) {
       DomKeyEvent event{fields[1], fields[2]};
       const std::string_view flags = fields[3];
@@ -173,13 +166,13 @@ void WebWindowSystem::TakePageEvents() {
         const std::optional<DomTranslatedKey> key = TranslateDomKeyDown(event);
         if (!key) continue;
         held_.insert(key->key);
-        queue_.push_back(KeyboardMessage(MessageKind::kKeyDown, key->key));
+        queue_.push_back(Message{MessageKind::kKeyDown, key->key});
         for (const char c : key->characters) {
-          queue_.push_back(KeyboardMessage(MessageKind::kChar, VirtualKey::kNone, static_cast<std::uint8_t>(c)));
+          queue_.push_back(Message{MessageKind::kChar, VirtualKey::kNone, static_cast<std::uint8_t>(c)});
         }
       } else if (const std::optional<VirtualKey> key = TranslateDomKeyUp(event)) {
         held_.erase(*key);
-        queue_.push_back(KeyboardMessage(MessageKind::kKeyUp, *key));
+        queue_.push_back(Message{MessageKind::kKeyUp, *key});
       }
     }
   }
@@ -217,9 +210,7 @@ void WebWindowSystem::WaitMessage() {
 }
 
 void WebWindowSystem::PostQuit() {
-  Message message;
-  message.kind = MessageKind::kQuit;
-  queue_.push_back(message);
+  queue_.push_back(Message{MessageKind::kQuit});
 }
 
 // Sleep(0) comes between steps that have no pause: a rest, presented, and the
@@ -249,13 +240,9 @@ ClipboardResult WebWindowSystem::SetClipboardText(const std::string& utf8) {
 }
 
 ClipboardResult WebWindowSystem::SetClipboardPicture(const std::uint32_t* pixels, int width, int height) {
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(width) * static_cast<std::size_t>(height); ++i) {
-    rgba[i * 4 + 0] = static_cast<std::uint8_t>(pixels[i] >> 16);
-    rgba[i * 4 + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
-    rgba[i * 4 + 2] = static_cast<std::uint8_t>(pixels[i]);
-    rgba[i * 4 + 3] = 0xFF;
-  }
+  const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  std::vector<std::uint8_t> rgba(count * 4);
+  ToRgba(pixels, rgba.data(), count);
   return page_copy_picture(rgba.data(), width, height) ? ClipboardResult::kOk : ClipboardResult::kCannotOpen;
 }
 

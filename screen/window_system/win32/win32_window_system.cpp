@@ -143,11 +143,7 @@ void Win32WindowSystem::DestroyMainWindow() {
   picture_ = nullptr;
   changed_.Clear();
   // Messages for the window go with it; the quit message is the thread's own.
-  std::deque<Message> kept;
-  for (const Message& message : waiting_) {
-    if (message.kind == MessageKind::kQuit) kept.push_back(message);
-  }
-  waiting_ = std::move(kept);
+  KeepOnlyQuit(waiting_);
 }
 
 bool Win32WindowSystem::MainWindowExists() const { return window_ != nullptr; }
@@ -452,25 +448,18 @@ void Win32WindowSystem::Pump() {
   }
 }
 
-std::optional<std::size_t> Win32WindowSystem::FirstWaiting(bool keyboard_only) const {
-  for (std::size_t i = 0; i < waiting_.size(); ++i) {
-    if (!keyboard_only || waiting_[i].IsKeyboard()) return i;
-  }
-  return std::nullopt;
-}
-
 std::optional<Message> Win32WindowSystem::PeekMessage(bool keyboard_only) {
   Pump();
-  const std::optional<std::size_t> first = FirstWaiting(keyboard_only);
+  const std::optional<std::size_t> first = FirstWaiting(waiting_, keyboard_only);
   if (!first) return std::nullopt;
   return waiting_[*first];
 }
 
 std::optional<Message> Win32WindowSystem::TakeMessage(bool keyboard_only) {
-  std::optional<std::size_t> first = FirstWaiting(keyboard_only);
+  std::optional<std::size_t> first = FirstWaiting(waiting_, keyboard_only);
   if (!first) {
     Pump();
-    first = FirstWaiting(keyboard_only);
+    first = FirstWaiting(waiting_, keyboard_only);
   }
   if (!first) return std::nullopt;
   const Message message = waiting_[*first];

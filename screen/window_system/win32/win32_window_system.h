@@ -85,7 +85,6 @@ class Win32WindowSystem final : public WindowSystem {
   int Scale() const;
   SIZE WindowSizeForClient(int width, int height) const;
   void Push(const Message& message) { waiting_.push_back(message); }
-  std::optional<std::size_t> FirstWaiting(bool keyboard_only) const;
   void RethrowCaught();
 
   HINSTANCE instance_;
