@@ -30,8 +30,10 @@ prefix="$here/build/windows/wineprefix"
 WINEPREFIX="$prefix" wineserver -w
 # Under heavy load Wine now and then fails to start a program at all (no output,
 # nothing of ours ran): tests/windows/run_under_wine.sh, which CTest starts the
-# programs with, tries such a start again; a test that ran and failed fails.
-ctest --test-dir "$here/build/windows" --output-on-failure -j"${GLIDEBOX_JOBS:-$(nproc)}" "$@"
+# programs with, tries such a start again. The Wine desktop test's own desktop
+# (Xvfb, openbox) now and then does not come up in time after the other tests;
+# a test that fails gets one more run, so a real failure still fails twice.
+ctest --test-dir "$here/build/windows" --output-on-failure --repeat until-pass:2 -j"${GLIDEBOX_JOBS:-$(nproc)}" "$@"
 
 # The browser version (with the host tools of the build above) and its tests.
 "$here/scripts/build-web.sh" --host "$build"

@@ -24,4 +24,10 @@ enum class VirtualKey : std::uint16_t {
   kOther,      // any key without a name here (signs, OEM keys, ...)
 };
 
+// The key `by` places after `first` in a run of the list (A to Z, 0 to 9,
+// keypad 0 to 9, F1 to F12).
+constexpr VirtualKey KeyAfter(VirtualKey first, int by) {
+  return static_cast<VirtualKey>(static_cast<int>(first) + by);
+}
+
 }  // namespace glidebox

@@ -6,10 +6,6 @@
 namespace glidebox {
 namespace {
 
-VirtualKey Offset(VirtualKey first, int by) {
-  return static_cast<VirtualKey>(static_cast<int>(first) + by);
-}
-
 bool LeftToDesktop(int qt_key, Qt::KeyboardModifiers modifiers) {
   if (qt_key == Qt::Key_Alt || qt_key == Qt::Key_Meta || qt_key == Qt::Key_Super_L || qt_key == Qt::Key_Super_R) {
     return false;  // the modifier itself: its own key-down and key-up
@@ -42,11 +38,11 @@ int QtKeyOf(int qt_key, quint32 native_virtual_key) {
 }
 
 VirtualKey VirtualKeyFor(int qt_key, bool keypad) {
-  if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return Offset(VirtualKey::kA, qt_key - Qt::Key_A);
+  if (qt_key >= Qt::Key_A && qt_key <= Qt::Key_Z) return KeyAfter(VirtualKey::kA, qt_key - Qt::Key_A);
   if (qt_key >= Qt::Key_0 && qt_key <= Qt::Key_9) {
-    return Offset(keypad ? VirtualKey::kNumpad0 : VirtualKey::kDigit0, qt_key - Qt::Key_0);
+    return KeyAfter(keypad ? VirtualKey::kNumpad0 : VirtualKey::kDigit0, qt_key - Qt::Key_0);
   }
-  if (qt_key >= Qt::Key_F1 && qt_key <= Qt::Key_F12) return Offset(VirtualKey::kF1, qt_key - Qt::Key_F1);
+  if (qt_key >= Qt::Key_F1 && qt_key <= Qt::Key_F12) return KeyAfter(VirtualKey::kF1, qt_key - Qt::Key_F1);
   if (keypad && (qt_key == Qt::Key_Period || qt_key == Qt::Key_Comma)) return VirtualKey::kNumpadDecimal;
   switch (qt_key) {
     case Qt::Key_Backspace: return VirtualKey::kBackspace;

@@ -9,8 +9,6 @@
 namespace glidebox {
 namespace {
 
-VirtualKey Offset(VirtualKey first, int by) { return static_cast<VirtualKey>(static_cast<int>(first) + by); }
-
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // Keys named by their meaning (key), so that the keypad with Num Lock off gives
@@ -40,7 +38,7 @@ std::optional<VirtualKey> NamedKey(std::string_view key) {
       if (key[2] < '0' || key[2] > '9') return std::nullopt;
       number = number * 10 + (key[2] - '0');
     }
-    if (number <= 12) return Offset(VirtualKey::kF1, number - 1);
+    if (number <= 12) return KeyAfter(VirtualKey::kF1, number - 1);
   }
   return std::nullopt;
 }
@@ -51,13 +49,13 @@ VirtualKey KeyOf(const DomKeyEvent& event) {
   if (const std::optional<VirtualKey> named = NamedKey(event.key)) return *named;
   const std::string_view code = event.code;
   if (StartsWith(code, "Key") && code.size() == 4 && code[3] >= 'A' && code[3] <= 'Z') {
-    return Offset(VirtualKey::kA, code[3] - 'A');
+    return KeyAfter(VirtualKey::kA, code[3] - 'A');
   }
   if (StartsWith(code, "Digit") && code.size() == 6 && code[5] >= '0' && code[5] <= '9') {
-    return Offset(VirtualKey::kDigit0, code[5] - '0');
+    return KeyAfter(VirtualKey::kDigit0, code[5] - '0');
   }
   if (StartsWith(code, "Numpad") && code.size() == 7 && code[6] >= '0' && code[6] <= '9') {
-    return Offset(VirtualKey::kNumpad0, code[6] - '0');
+    return KeyAfter(VirtualKey::kNumpad0, code[6] - '0');
   }
   if (code == "NumpadDecimal" || code == "NumpadComma") return VirtualKey::kNumpadDecimal;
   if (code == "Space" || event.key == " ") return VirtualKey::kSpace;

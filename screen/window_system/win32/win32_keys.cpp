@@ -3,10 +3,6 @@
 namespace glidebox {
 namespace {
 
-VirtualKey Offset(VirtualKey first, WPARAM by) {
-  return static_cast<VirtualKey>(static_cast<int>(first) + static_cast<int>(by));
-}
-
 struct Named {
   WPARAM vk;
   VirtualKey key;
@@ -26,10 +22,10 @@ constexpr Named kNamed[] = {
 }  // namespace
 
 VirtualKey VirtualKeyForWin32(WPARAM vk, bool /*extended*/) {
-  if (vk >= 'A' && vk <= 'Z') return Offset(VirtualKey::kA, vk - 'A');
-  if (vk >= '0' && vk <= '9') return Offset(VirtualKey::kDigit0, vk - '0');
-  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return Offset(VirtualKey::kNumpad0, vk - VK_NUMPAD0);
-  if (vk >= VK_F1 && vk <= VK_F12) return Offset(VirtualKey::kF1, vk - VK_F1);
+  if (vk >= 'A' && vk <= 'Z') return KeyAfter(VirtualKey::kA, static_cast<int>(vk - 'A'));
+  if (vk >= '0' && vk <= '9') return KeyAfter(VirtualKey::kDigit0, static_cast<int>(vk - '0'));
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return KeyAfter(VirtualKey::kNumpad0, static_cast<int>(vk - VK_NUMPAD0));
+  if (vk >= VK_F1 && vk <= VK_F12) return KeyAfter(VirtualKey::kF1, static_cast<int>(vk - VK_F1));
   // The left and right modifiers, as some keyboards' drivers name them.
   if (vk == VK_LSHIFT || vk == VK_RSHIFT) return VirtualKey::kShift;
   if (vk == VK_LCONTROL || vk == VK_RCONTROL) return VirtualKey::kControl;
