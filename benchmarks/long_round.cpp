@@ -7,7 +7,8 @@
 #include "game/run_glidebox.h"
 #include "screen/text/freetype_text_rasteriser.h"
 #include "screen/window_system/headless/headless_window_system.h"
-#include "tools/replay/replay_script.h"
+#include "script/replay_script.h"
+#include "tools/replay/script_schedule.h"
 
 namespace glidebox::bench {
 namespace {

@@ -24,7 +24,8 @@
 #include "game/texts.h"
 #include "screen/colour_table.h"
 #include "screen/disc.h"
-#include "tools/replay/replay_script.h"
+#include "script/replay_script.h"
+#include "tools/replay/script_schedule.h"
 #include "screen/text/freetype_text_rasteriser.h"
 #include "screen/window_system/headless/headless_window_system.h"
 

@@ -14,7 +14,7 @@
 
 #include "frame/error_catalogue.h"
 #include "frame/error_record.h"
-#include "frame/run_time_error.h"
+#include "errors/run_time_error.h"
 #include "screen/frame_hooks.h"
 #include "screen/window_system/window_system.h"
 

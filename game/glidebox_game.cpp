@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "frame/run_time_error.h"
+#include "errors/run_time_error.h"
 #include "game/number_text.h"
 #include "game/texts.h"
 

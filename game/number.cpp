@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "frame/run_time_error.h"
+#include "errors/run_time_error.h"
 
 namespace glidebox {
 

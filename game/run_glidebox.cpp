@@ -6,7 +6,7 @@
 #include "frame/error_record.h"
 #include "frame/frame_texts.h"
 #include "frame/run_time.h"
-#include "frame/run_time_error.h"
+#include "errors/run_time_error.h"
 #include "game/glidebox_game.h"
 #include "platform/platform.h"
 #include "screen/main_form.h"

@@ -7,7 +7,7 @@
 
 #include "game/game_observer.h"
 #include "game/game_state.h"
-#include "screen/text_rasteriser.h"
+#include "screen/text/text_rasteriser.h"
 #include "screen/window_system/window_system.h"
 
 namespace glidebox {

@@ -18,7 +18,7 @@
 #include <optional>
 
 #include "recording/forwarding_window_system.h"
-#include "tools/replay/replay_script.h"
+#include "script/replay_script.h"
 
 namespace glidebox {
 

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "tools/replay/replay_script.h"
-#include "tools/replay/script_words.h"
+#include "script/replay_script.h"
+#include "script/script_words.h"
 
 namespace glidebox {
 

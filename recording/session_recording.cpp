@@ -5,8 +5,8 @@
 
 #include "platform/platform.h"
 
-#include "tools/replay/expect_lines.h"
-#include "tools/replay/state_snapshot.h"
+#include "script/expect_lines.h"
+#include "script/state_snapshot.h"
 
 namespace glidebox {
 

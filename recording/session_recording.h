@@ -15,7 +15,7 @@
 #include "game/game_observer.h"
 #include "game/game_state.h"
 #include "recording/recording_window_system.h"
-#include "tools/replay/replay_report.h"
+#include "script/replay_result.h"
 
 namespace glidebox {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "screen/surface_memory.h"
-#include "screen/window_system/window_system.h"
+#include "screen/window_system/pixel_rect.h"
 
 namespace glidebox {
 

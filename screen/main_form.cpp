@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/run_time_error.h"
+#include "errors/run_time_error.h"
 #include "screen/colour_table.h"
 #include "screen/disc.h"
 #include "screen/keyboard_codes.h"

@@ -4,7 +4,7 @@
 // game calls, and the window procedure that turns window messages into queue codes
 // and close requests.
 //
-// Operations report failure only through RaiseError (frame/run_time_error.h); when
+// Operations report failure only through RaiseError (errors/run_time_error.h); when
 // the error is ignored they return without drawing or with a neutral result.
 
 #include <cstdint>
@@ -17,7 +17,7 @@
 #include "screen/frame_hooks.h"
 #include "screen/key_queue.h"
 #include "screen/text_layer.h"
-#include "screen/text_rasteriser.h"
+#include "screen/text/text_rasteriser.h"
 #include "screen/window_system/window_system.h"
 
 namespace glidebox {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "frame/run_time_error.h"
+#include "errors/run_time_error.h"
 
 namespace glidebox {
 

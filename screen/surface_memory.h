@@ -12,7 +12,7 @@
 #include <array>
 #include <cstdint>
 
-#include "screen/window_system/window_system.h"
+#include "screen/window_system/pixel_rect.h"
 
 namespace glidebox {
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "screen/text_rasteriser.h"
+#include "screen/text/text_rasteriser.h"
 
 namespace glidebox {
 

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/text_rasteriser.h"
+#include "screen/text/text_rasteriser.h"
 
 namespace glidebox {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "screen/text/glyph_table.h"
-#include "screen/text_rasteriser.h"
+#include "screen/text/text_rasteriser.h"
 
 namespace glidebox {
 

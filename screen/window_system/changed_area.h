@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "screen/window_system/window_system.h"
+#include "screen/window_system/pixel_rect.h"
 
 namespace glidebox {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "screen/window_system/window_system.h"
+#include "screen/window_system/pixel_rect.h"
 
 namespace glidebox {
 

@@ -5,7 +5,7 @@
 // too short in turn; the layout settles that the way a desktop window does,
 // by applying the scroll bar rule to the view that is left beside the bars.
 
-#include "screen/scroll_rule.h"
+#include "screen/window_system/scroll_rule.h"
 
 namespace glidebox {
 

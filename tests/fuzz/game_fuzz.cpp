@@ -20,8 +20,9 @@
 #include <string_view>
 
 #include "tests/fuzz/fuzz_check.h"
+#include "tools/replay/replay_report.h"
 #include "tools/replay/replay_run.h"
-#include "tools/replay/replay_script.h"
+#include "script/replay_script.h"
 
 namespace {
 

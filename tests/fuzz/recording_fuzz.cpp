@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "tests/fuzz/fuzz_check.h"
-#include "tools/replay/expect_lines.h"
-#include "tools/replay/json_text.h"
-#include "tools/replay/replay_script.h"
+#include "script/expect_lines.h"
+#include "script/json_text.h"
+#include "script/replay_script.h"
 #include "tools/replay/replay_verify.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/fuzz/fuzz_check.h"
-#include "tools/replay/replay_script.h"
+#include "script/replay_script.h"
 
 namespace {
 

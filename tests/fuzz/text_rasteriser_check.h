@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/text_rasteriser.h"
+#include "screen/text/text_rasteriser.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace glidebox::fuzz {

@@ -5,7 +5,7 @@
 
 #include <regex>
 
-#include "frame/run_time_error.h"
+#include "errors/run_time_error.h"
 #include "game/texts.h"
 #include "frame/frame_texts.h"
 #include "tests/game/game_run.h"

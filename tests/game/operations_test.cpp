@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/run_time_error.h"
+#include "errors/run_time_error.h"
 #include "game/game_state.h"
 #include "screen/main_form.h"
 #include "screen/window_system/headless/headless_window_system.h"

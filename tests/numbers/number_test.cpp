@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/run_time_error.h"
+#include "errors/run_time_error.h"
 #include "tests/support/error_recorder.h"
 
 namespace glidebox {

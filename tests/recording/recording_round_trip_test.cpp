@@ -15,9 +15,10 @@
 #include "screen/window_system/headless/headless_window_system.h"
 #include "tests/frame/temporary_folder.h"
 #include "tests/support/read_file.h"
-#include "tools/replay/expect_lines.h"
-#include "tools/replay/replay_script.h"
-#include "tools/replay/state_snapshot.h"
+#include "script/expect_lines.h"
+#include "script/replay_script.h"
+#include "tools/replay/script_schedule.h"
+#include "script/state_snapshot.h"
 
 namespace glidebox {
 namespace {

@@ -8,7 +8,7 @@
 #include <limits>
 #include <regex>
 
-#include "tools/replay/json_text.h"
+#include "script/json_text.h"
 
 namespace glidebox::replay {
 namespace {

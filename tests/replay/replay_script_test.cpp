@@ -1,4 +1,5 @@
-#include "tools/replay/replay_script.h"
+#include "script/replay_script.h"
+#include "tools/replay/script_schedule.h"
 
 #include <gtest/gtest.h>
 

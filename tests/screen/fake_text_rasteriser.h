@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/text_rasteriser.h"
+#include "screen/text/text_rasteriser.h"
 
 namespace glidebox::testing {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/run_time_error.h"
+#include "errors/run_time_error.h"
 
 namespace glidebox::testing {
 

@@ -1,7 +1,7 @@
 #include "tools/replay/replay_report.h"
 
 #include "screen/text/cp932.h"
-#include "tools/replay/json_text.h"
+#include "script/json_text.h"
 
 namespace glidebox::replay {
 namespace {

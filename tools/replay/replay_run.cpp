@@ -7,7 +7,9 @@
 #include "game/run_glidebox.h"
 #include "screen/main_form.h"
 #include "screen/text/default_text_rasteriser.h"
-#include "tools/replay/state_snapshot.h"
+#include "script/state_snapshot.h"
+#include "tools/replay/replay_report.h"
+#include "tools/replay/script_schedule.h"
 
 namespace glidebox::replay {
 namespace {

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "screen/window_system/headless/headless_window_system.h"
-#include "tools/replay/replay_report.h"
-#include "tools/replay/replay_script.h"
+#include "script/replay_result.h"
+#include "script/replay_script.h"
 
 namespace glidebox::replay {
 

@@ -1,7 +1,7 @@
 #include "tools/replay/replay_verify.h"
 
-#include "tools/replay/expect_lines.h"
-#include "tools/replay/json_text.h"
+#include "script/expect_lines.h"
+#include "script/json_text.h"
 
 namespace glidebox::replay {
 namespace {

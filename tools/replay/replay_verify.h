@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/replay/replay_report.h"
-#include "tools/replay/replay_script.h"
+#include "script/replay_result.h"
+#include "script/replay_script.h"
 
 namespace glidebox::replay {
 

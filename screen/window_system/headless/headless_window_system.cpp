@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "screen/scroll_rule.h"
+#include "screen/window_system/scroll_rule.h"
 #include "screen/window_system/headless/key_press_messages.h"
 #include "screen/window_system/headless/png_file.h"
 

@@ -44,6 +44,8 @@
 #include <utility>
 #include <vector>
 
+#include "screen/window_system/key_press.h"
+#include "screen/window_system/recorded_message_box.h"
 #include "screen/window_system/window_system.h"
 
 namespace glidebox {
@@ -52,24 +54,6 @@ namespace glidebox {
 class HeadlessIdle : public std::exception {
  public:
   const char* what() const noexcept override { return "the program waits and no scripted event remains"; }
-};
-
-// One press of a key as a keyboard delivers it: key-down, the character(s) it
-// types if any, key-up; with Ctrl or Shift held around it when asked.
-struct KeyPress {
-  VirtualKey key = VirtualKey::kNone;
-  std::string characters;  // code page 932 bytes the press types ("" for none)
-  bool ctrl = false;
-  bool shift = false;
-  // A keypad key (0 to 9, or 10 for the decimal point): what it sends depends on
-  // the Num Lock state when it is delivered, and `key`/`characters` are ignored.
-  int keypad = -1;
-};
-
-struct RecordedMessageBox {
-  std::int64_t at_ms = 0;  // when it was shown
-  MessageBoxRequest request;
-  std::optional<BoxAnswer> answer;
 };
 
 struct ScrollState {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "screen/window_system/picture_snapshot.h"
-#include "screen/window_system/window_system.h"
+#include "screen/window_system/pixel_rect.h"
 
 namespace glidebox {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/scroll_rule.h"
+#include "screen/window_system/scroll_rule.h"
 #include "screen/text/cp932.h"
 #include "screen/window_system/web/dom_key_translation.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "screen/window_system/window_system.h"
+#include "screen/window_system/pixel_rect.h"
 
 namespace glidebox {
 

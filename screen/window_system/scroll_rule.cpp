@@ -1,4 +1,4 @@
-#include "screen/scroll_rule.h"
+#include "screen/window_system/scroll_rule.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "tools/replay/script_words.h"
+#include "script/script_words.h"
 
 #include <array>
 #include <utility>

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/replay/replay_script.h"
+#include "script/replay_script.h"
 
 namespace glidebox::replay::reading {
 

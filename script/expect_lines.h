@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "tools/replay/replay_report.h"
-#include "tools/replay/replay_script.h"
+#include "script/replay_result.h"
+#include "script/replay_script.h"
 
 namespace glidebox::replay {
 

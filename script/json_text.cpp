@@ -1,4 +1,4 @@
-#include "tools/replay/json_text.h"
+#include "script/json_text.h"
 
 #include <charconv>
 #include <cmath>

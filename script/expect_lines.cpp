@@ -1,4 +1,4 @@
-#include "tools/replay/expect_lines.h"
+#include "script/expect_lines.h"
 
 #include <array>
 #include <charconv>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "tools/replay/json_text.h"
-#include "tools/replay/script_reading.h"
+#include "script/json_text.h"
+#include "script/script_reading.h"
 
 namespace glidebox::replay {
 namespace {

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "tools/replay/json_text.h"
+#include "script/json_text.h"
 #include "platform/platform.h"
 #include "tools/replay/replay_options.h"
 #include "tools/replay/replay_report.h"
 #include "tools/replay/replay_run.h"
-#include "tools/replay/replay_script.h"
+#include "script/replay_script.h"
 #include "tools/replay/replay_verify.h"
 
 namespace {

@@ -41,8 +41,8 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/window_system/headless/headless_window_system.h"
-#include "tools/replay/replay_report.h"
+#include "screen/window_system/key_press.h"
+#include "script/replay_result.h"
 
 namespace glidebox::replay {
 
@@ -116,8 +116,5 @@ std::optional<Message> EventMessage(const ScriptEvent& event);
 // Reads a whole script. The first bad line refuses the script: `problem` names
 // it and `events` is empty.
 Script ParseScript(std::string_view text);
-
-// Puts every event of a good script on the window system's schedule.
-void ScheduleScript(const Script& script, HeadlessWindowSystem& windows);
 
 }  // namespace glidebox::replay

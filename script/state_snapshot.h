@@ -2,7 +2,7 @@
 // The game's variables as a report and a recording show them.
 
 #include "game/game_state.h"
-#include "tools/replay/replay_report.h"
+#include "script/replay_result.h"
 
 namespace glidebox::replay {
 
