@@ -13,7 +13,7 @@ namespace glidebox::bench {
 
 // What one play step of the round left behind.
 struct StepRecord {
-  std::string key;        // the key text the step took ("" for none)
+  std::string key;         // the key text the step took ("" for none)
   float pillar_x[8] = {};  // elements 1 to 7 after the step
   float gap_top[8] = {};
   float ball_x = 0, ball_y = 0;  // after the move

@@ -15,9 +15,7 @@ void RaiseError(int number) {
   current_sink->Raise(number);
 }
 
-ScopedErrorSink::ScopedErrorSink(RunTimeErrorSink& sink) : previous_(current_sink) {
-  current_sink = &sink;
-}
+ScopedErrorSink::ScopedErrorSink(RunTimeErrorSink& sink) : previous_(current_sink) { current_sink = &sink; }
 
 ScopedErrorSink::~ScopedErrorSink() { current_sink = previous_; }
 

@@ -13,14 +13,14 @@
 namespace glidebox {
 
 namespace error {
-inline constexpr int kBadArgument = 5;         // argument or operation outside what is accepted
-inline constexpr int kOverflow = 6;            // result too large for its destination
+inline constexpr int kBadArgument = 5;  // argument or operation outside what is accepted
+inline constexpr int kOverflow = 6;     // result too large for its destination
 inline constexpr int kOutOfMemory = 7;
 inline constexpr int kIndexOutOfRange = 9;
 inline constexpr int kArrayCreatedTwice = 10;
 inline constexpr int kDivisionByZero = 11;
-inline constexpr int kNoWindow = 1000;         // the window no longer exists
-inline constexpr int kNotAWindow = 1002;       // a reference that names no window
+inline constexpr int kNoWindow = 1000;    // the window no longer exists
+inline constexpr int kNotAWindow = 1002;  // a reference that names no window
 }  // namespace error
 
 class RunTimeErrorSink {

@@ -53,8 +53,6 @@ std::string DesktopUsage() {
          "  --version      show the version and exit\n";
 }
 
-std::string DesktopVersion() {
-  return std::string("glidebox ") + kProgramVersion + "\n" + kProgramCopyright + "\n";
-}
+std::string DesktopVersion() { return std::string("glidebox ") + kProgramVersion + "\n" + kProgramCopyright + "\n"; }
 
 }  // namespace glidebox

@@ -15,8 +15,8 @@ namespace glidebox {
 namespace {
 
 void Skip(std::string_view origin, int line, std::string_view why) {
-  std::fprintf(stderr, "glidebox: %.*s:%d: %.*s; line skipped\n", static_cast<int>(origin.size()),
-               origin.data(), line, static_cast<int>(why.size()), why.data());
+  std::fprintf(stderr, "glidebox: %.*s:%d: %.*s; line skipped\n", static_cast<int>(origin.size()), origin.data(), line,
+               static_cast<int>(why.size()), why.data());
 }
 
 }  // namespace

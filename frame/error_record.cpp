@@ -18,8 +18,8 @@ void Complain(const std::filesystem::path& folder, std::string_view what, const 
 
 std::string FormatRecordTime(const std::tm& local) {
   char text[64];
-  std::snprintf(text, sizeof text, "%d/%02d/%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-                local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  std::snprintf(text, sizeof text, "%d/%02d/%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                local.tm_hour, local.tm_min, local.tm_sec);
   return text;
 }
 
@@ -36,9 +36,7 @@ ErrorRecordStore ErrorRecordStore::KeepingNothing() {
   return store;
 }
 
-std::optional<std::filesystem::path> ErrorRecordStore::DefaultFolder() {
-  return platform::StateFolder("glidebox");
-}
+std::optional<std::filesystem::path> ErrorRecordStore::DefaultFolder() { return platform::StateFolder("glidebox"); }
 
 std::optional<std::filesystem::path> ErrorRecordStore::file() const {
   if (!folder_) return std::nullopt;

@@ -19,8 +19,7 @@ inline constexpr std::string_view kInterruptLine = "%s %s[%u\x8d\x73] %s";
 
 // "\r\n中断しました" (14 bytes)
 // Interrupted.
-inline constexpr std::string_view kInterrupted =
-    "\r\n\x92\x86\x92\x66\x82\xb5\x82\xdc\x82\xb5\x82\xbd";
+inline constexpr std::string_view kInterrupted = "\r\n\x92\x86\x92\x66\x82\xb5\x82\xdc\x82\xb5\x82\xbd";
 
 // "\r\n任意のキーを押してください" (28 bytes)
 // Press any key.

@@ -45,9 +45,8 @@ std::string RunTime::ReportLine(std::uint16_t statement, int error_number) {
 
 std::string RunTime::InterruptLine(std::uint16_t statement) {
   char line[128];
-  std::snprintf(line, sizeof line, std::string(texts::kInterruptLine).c_str(),
-                std::string(texts::kInterrupted).c_str(), kModuleName, unsigned{statement},
-                std::string(texts::kKeyRequest).c_str());
+  std::snprintf(line, sizeof line, std::string(texts::kInterruptLine).c_str(), std::string(texts::kInterrupted).c_str(),
+                kModuleName, unsigned{statement}, std::string(texts::kKeyRequest).c_str());
   return line;
 }
 
@@ -125,8 +124,7 @@ void RunTime::Raise(int number) {
 void RunTime::ErrorReport() {
   const std::string line = ReportLine(error_statement_, error_number_);
   // A store that cannot be written has said so on standard error; the report goes on.
-  store_.Write(ErrorRecord{kModuleName, error_statement_, error_number_,
-                           FormatRecordTime(local_time_())});
+  store_.Write(ErrorRecord{kModuleName, error_statement_, error_number_, FormatRecordTime(local_time_())});
   const std::optional<std::string_view> text = catalogue_.Text(error_number_);
   if (FormExists()) {
     form_->WriteText(line);

@@ -1,9 +1,9 @@
 // glidebox: steer the ball through the gaps of the scrolling pillars.
-//
-// The listing of the game. Every statement begins with Statement(__LINE__): its
-// check point, then its number, which is its line in this file. A loop's
-// repetition (its step and its test) is a statement of its own, on the line
-// that closes the loop; so is an action that a condition selects.
+// clang-format off
+// The listing of the game, laid out by hand. Every statement begins with
+// Statement(__LINE__): its check point, then its number, which is its line in
+// this file. A loop's repetition (its step and its test) is a statement of its
+// own, on the line that closes the loop; so is an action that a condition selects.
 
 #include "game/glidebox_game.h"
 

@@ -57,8 +57,7 @@ Ext operator/(Ext a, Ext b) {
     // Ignored: go on with the IEEE quotient, without dividing by zero here.
     if (x == 0) return Ext(std::numeric_limits<long double>::quiet_NaN());
     const bool negative = std::signbit(x) != std::signbit(y);
-    return Ext(negative ? -std::numeric_limits<long double>::infinity()
-                        : std::numeric_limits<long double>::infinity());
+    return Ext(negative ? -std::numeric_limits<long double>::infinity() : std::numeric_limits<long double>::infinity());
   }
   return Checked(x / y, x, y);
 }
@@ -75,8 +74,7 @@ float RoundToSingle(Ext v) {
   constexpr long double kOverflowThreshold = 0x1.ffffffp127L;  // 2^128 - 2^103
   if (std::isfinite(x) && std::fabs(x) >= kOverflowThreshold) {
     RaiseError(error::kOverflow);
-    return std::signbit(x) ? -std::numeric_limits<float>::infinity()
-                           : std::numeric_limits<float>::infinity();
+    return std::signbit(x) ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
   }
   return static_cast<float>(x);  // round to nearest, ties to even
 }

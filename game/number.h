@@ -19,10 +19,10 @@ namespace glidebox {
 class Ext {
  public:
   constexpr Ext() = default;
-  constexpr Ext(int v) : v_(v) {}            // NOLINT: literals in game expressions
-  constexpr Ext(long double v) : v_(v) {}    // NOLINT
-  constexpr Ext(double v) : v_(v) {}         // NOLINT
-  constexpr Ext(float v) : v_(v) {}          // NOLINT
+  constexpr Ext(int v) : v_(v) {}          // NOLINT: literals in game expressions
+  constexpr Ext(long double v) : v_(v) {}  // NOLINT
+  constexpr Ext(double v) : v_(v) {}       // NOLINT
+  constexpr Ext(float v) : v_(v) {}        // NOLINT
   constexpr long double value() const { return v_; }
 
  private:

@@ -57,8 +57,8 @@ int RunGlidebox(WindowSystem& windows, TextRasteriser& text, const ProgramOption
   // Start-up: the base name, the frame with its fixed options (the interrupt is
   // enabled from the start), the window, then the main routine.
   const std::string base_name = BaseName(options.executable_path);
-  const std::filesystem::path data_dir = options.data_dir ? *options.data_dir
-                                                          : ErrorCatalogue::DefaultFolder(options.executable_path);
+  const std::filesystem::path data_dir =
+      options.data_dir ? *options.data_dir : ErrorCatalogue::DefaultFolder(options.executable_path);
   RunTime frame(windows, base_name, ErrorCatalogue::Load(data_dir / ErrorCatalogue::kFileName),
                 options.keep_error_record
                     ? ErrorRecordStore(options.state_dir ? options.state_dir : ErrorRecordStore::DefaultFolder())
@@ -81,7 +81,8 @@ int RunGlidebox(WindowSystem& windows, TextRasteriser& text, const ProgramOption
     if (observer != nullptr) observer->OnWindowOpened(form);
 
     GlideboxGame game(state, form, frame, observer);
-    frame.SetQueryCloseHandler([&game](short& cancel, short close_mode) { game.MainForm_QueryClose(cancel, close_mode); });
+    frame.SetQueryCloseHandler(
+        [&game](short& cancel, short close_mode) { game.MainForm_QueryClose(cancel, close_mode); });
     struct HandlerRemover {
       RunTime& frame;
       ~HandlerRemover() { frame.SetQueryCloseHandler(nullptr); }

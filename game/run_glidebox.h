@@ -28,7 +28,7 @@ struct ProgramOptions {
 // window cannot be made. Exceptions that are not the program's own end (such as a
 // headless run running out of events, or an observer stopping the run) pass
 // through after everything has been released.
-int RunGlidebox(WindowSystem& windows, TextRasteriser& text, const ProgramOptions& options,
-                GameState& state, GameObserver* observer = nullptr);
+int RunGlidebox(WindowSystem& windows, TextRasteriser& text, const ProgramOptions& options, GameState& state,
+                GameObserver* observer = nullptr);
 
 }  // namespace glidebox

@@ -63,13 +63,12 @@ std::optional<glidebox::replay::Script> ReadRecording(const std::string& program
   glidebox::replay::Script script = glidebox::replay::ParseScript(text);
   if (script.problem) {
     std::fprintf(stderr, "%s: cannot play %s: line %lld: %s\n", program.c_str(), file.c_str(),
-                 static_cast<long long>(script.problem->line),
-                 script.problem->what.c_str());
+                 static_cast<long long>(script.problem->line), script.problem->what.c_str());
     return std::nullopt;
   }
   if (!script.positioned) {
-    std::fprintf(stderr, "%s: cannot play %s: it is not a recording (its events are placed by time)\n",
-                 program.c_str(), file.c_str());
+    std::fprintf(stderr, "%s: cannot play %s: it is not a recording (its events are placed by time)\n", program.c_str(),
+                 file.c_str());
     return std::nullopt;
   }
   return script;
@@ -82,8 +81,8 @@ int main(int argc, char** argv) {
   const glidebox::DesktopCommandLine command_line =
       glidebox::ParseDesktopCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
   if (command_line.action != glidebox::DesktopAction::kPlay) {
-    const std::string text = command_line.action == glidebox::DesktopAction::kHelp ? glidebox::DesktopUsage()
-                                                                                   : glidebox::DesktopVersion();
+    const std::string text =
+        command_line.action == glidebox::DesktopAction::kHelp ? glidebox::DesktopUsage() : glidebox::DesktopVersion();
     if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
       std::fprintf(stderr, "%s: cannot write to standard output: %s\n", program.c_str(), std::strerror(errno));
       return 1;
@@ -147,8 +146,7 @@ int main(int argc, char** argv) {
     if (command_line.record_file) {
       glidebox::SessionRecording recording(*command_line.record_file, shown,
                                            "glidebox " + std::string(glidebox::kProgramVersion) + " on Qt " +
-                                               qVersion() + " (" + QGuiApplication::platformName().toStdString() +
-                                               ")");
+                                               qVersion() + " (" + QGuiApplication::platformName().toStdString() + ")");
       exit_code = glidebox::RunGlidebox(recording.windows(), text, options, state, &recording);
       recording.Finish(exit_code, state);
     } else {

@@ -51,8 +51,8 @@ bool ReadAll(const std::string& file, std::string& text) {
     return false;
   }
   if (text.size() > kMaxScriptBytes) {
-    std::fprintf(stderr, "%s: script %s is larger than %zu bytes (16 MiB), the most a script may hold\n", kTool,
-                 shown, kMaxScriptBytes);
+    std::fprintf(stderr, "%s: script %s is larger than %zu bytes (16 MiB), the most a script may hold\n", kTool, shown,
+                 kMaxScriptBytes);
     return false;
   }
   return true;
@@ -75,7 +75,8 @@ int Verify(const std::string& file, const glidebox::replay::Expectations& expect
     std::string scores;
     for (const float score : expected.scores) scores += (scores.empty() ? "" : ", ") + JsonNumber(score);
     std::printf("%s: the replay agrees with the recording: %zu round%s (scores %s)%s\n", file.c_str(),
-                expected.scores.size(), expected.scores.size() == 1 ? "" : "s", scores.empty() ? "none" : scores.c_str(),
+                expected.scores.size(), expected.scores.size() == 1 ? "" : "s",
+                scores.empty() ? "none" : scores.c_str(),
                 expected.HasEnd() ? ", the exit, the final state and the picture"
                                   : "; the recording ends there, without its end (the program was stopped)");
   }

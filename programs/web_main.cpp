@@ -12,7 +12,9 @@
 #include "screen/window_system/web/web_window_system.h"
 
 // The page says that the game has ended and offers to start it again.
+// clang-format off
 EM_JS(void, page_program_ended, (int exit_code), { glideboxPage.programEnded(exit_code); });
+// clang-format on
 
 int main() {
   int exit_code = 1;

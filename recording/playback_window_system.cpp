@@ -14,19 +14,17 @@ constexpr std::int64_t kLookEveryMs = 10;
 // What the player may still do while a recording plays: close, copy, interrupt.
 bool PlayerMayDo(const Message& message) {
   switch (message.kind) {
-    case MessageKind::kChar:
-      return message.character == key_code::kInterrupt;
+    case MessageKind::kChar: return message.character == key_code::kInterrupt;
     case MessageKind::kKeyDown:
-    case MessageKind::kKeyUp:
-      return false;
-    default:
-      return true;
+    case MessageKind::kKeyUp: return false;
+    default: return true;
   }
 }
 
 }  // namespace
 
-PlaybackWindowSystem::PlaybackWindowSystem(WindowSystem& inner, const replay::Script& recording) : ForwardingWindowSystem(inner) {
+PlaybackWindowSystem::PlaybackWindowSystem(WindowSystem& inner, const replay::Script& recording)
+    : ForwardingWindowSystem(inner) {
   for (const replay::ScriptEvent& event : recording.events) {
     if (!event.position) continue;
     if (event.type == replay::EventType::kAnswer) {

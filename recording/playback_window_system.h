@@ -59,8 +59,8 @@ class PlaybackWindowSystem final : public ForwardingWindowSystem {
   std::deque<Message> recorded_;  // delivered, not yet taken
   std::deque<Message> players_;   // the player's close requests, copy commands, interrupt; the quit message
   std::int64_t processings_ = 0;
-  bool players_turn_ = false;     // the message last taken was the player's
-  bool interrupted_ = false;      // the player's Ctrl+C: the recording has stopped
+  bool players_turn_ = false;            // the message last taken was the player's
+  bool interrupted_ = false;             // the player's Ctrl+C: the recording has stopped
   std::int64_t anchor_real_ms_ = 0;      // when the last recorded event was delivered
   std::int64_t anchor_recorded_ms_ = 0;  // and when it had happened
   std::function<void(const Message&)> sent_handler_;

@@ -15,10 +15,10 @@ inline constexpr int kColourCount = 16;
 
 // Dark and bright shades of black, blue, red, magenta, green, cyan, yellow, white.
 inline constexpr std::array<std::uint32_t, kColourCount> kColourTable = {
-    PackRgb(0, 0, 0),       PackRgb(128, 128, 128), PackRgb(0, 0, 128),     PackRgb(0, 0, 255),
-    PackRgb(128, 0, 0),     PackRgb(255, 0, 0),     PackRgb(128, 0, 128),   PackRgb(255, 0, 255),
-    PackRgb(0, 128, 0),     PackRgb(0, 255, 0),     PackRgb(0, 128, 128),   PackRgb(0, 255, 255),
-    PackRgb(128, 128, 0),   PackRgb(255, 255, 0),   PackRgb(192, 192, 192), PackRgb(255, 255, 255),
+    PackRgb(0, 0, 0),     PackRgb(128, 128, 128), PackRgb(0, 0, 128),     PackRgb(0, 0, 255),
+    PackRgb(128, 0, 0),   PackRgb(255, 0, 0),     PackRgb(128, 0, 128),   PackRgb(255, 0, 255),
+    PackRgb(0, 128, 0),   PackRgb(0, 255, 0),     PackRgb(0, 128, 128),   PackRgb(0, 255, 255),
+    PackRgb(128, 128, 0), PackRgb(255, 255, 0),   PackRgb(192, 192, 192), PackRgb(255, 255, 255),
 };
 
 // Colour codes the game uses by name.

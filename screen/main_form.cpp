@@ -271,8 +271,8 @@ void MainForm::DrawText(float x, float y, std::string_view cp932, int scale_x, i
 // The text turned counter-clockwise by 90 degrees per quarter turn about the
 // top-left corner of its first cell: one turn makes it run upwards from there.
 // Only the part that lands on the surface is rasterised.
-PixelRect MainForm::DrawRotatedText(long long x, long long y, std::string_view cp932, int cell_width,
-                                    int cell_height, std::uint32_t rgb, int quarter_turns) {
+PixelRect MainForm::DrawRotatedText(long long x, long long y, std::string_view cp932, int cell_width, int cell_height,
+                                    std::uint32_t rgb, int quarter_turns) {
   const long long text_width = static_cast<long long>(cp932.size()) * cell_width;
   const long long text_height = cell_height;
 
@@ -354,7 +354,8 @@ void MainForm::DrawCircle(float x, float y, float radius, int colour) {
       if (left > right) continue;
       std::uint32_t* line = pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
       std::fill(line + left, line + right + 1, rgb);
-      painted = BoundingBox(painted, PixelRect{static_cast<int>(left), static_cast<int>(row), static_cast<int>(right - left + 1), 1});
+      painted = BoundingBox(
+          painted, PixelRect{static_cast<int>(left), static_cast<int>(row), static_cast<int>(right - left + 1), 1});
     }
     return painted;
   });
@@ -442,8 +443,7 @@ void MainForm::Pause(std::int64_t units) {
 
 // --- message box ---
 
-int MainForm::MessageDialog(int form, std::string_view caption, std::string_view text, int button_set,
-                            int icon_code) {
+int MainForm::MessageDialog(int form, std::string_view caption, std::string_view text, int button_set, int icon_code) {
   // Form 0 is this form; no other number names a form in this program.
   if (form != 0) {
     RaiseError(error::kNotAWindow);
@@ -511,14 +511,9 @@ void MainForm::Dispatch(const Message& message) {
       // query already, or the desktop asked nobody. The program ends in order.
       Destroy();
       break;
-    case MessageKind::kCopyText:
-      CopyText();
-      break;
-    case MessageKind::kCopyPicture:
-      CopyPicture();
-      break;
-    case MessageKind::kQuit:
-      break;  // the message loops act on it
+    case MessageKind::kCopyText: CopyText(); break;
+    case MessageKind::kCopyPicture: CopyPicture(); break;
+    case MessageKind::kQuit: break;  // the message loops act on it
   }
 }
 

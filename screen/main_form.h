@@ -23,7 +23,7 @@
 namespace glidebox {
 
 struct ScreenConfig {
-  int cell_width = 8;   // the base cell
+  int cell_width = 8;  // the base cell
   int cell_height = 16;
   std::string base_name = "glidebox";  // the program's name: window title, box captions
 };
@@ -56,8 +56,7 @@ class MainForm : public PictureSource {
   // rotation: 0 to less than 4 quarter turns; the whole turns count, each one
   // turning the text 90 degrees counter-clockwise about the top-left corner of
   // its first cell. scale_x and scale_y from 1 up, cells of at most 32767 pixels.
-  void DrawText(float x, float y, std::string_view cp932, int scale_x, int scale_y, int colour,
-                float rotation = 0);
+  void DrawText(float x, float y, std::string_view cp932, int scale_x, int scale_y, int colour, float rotation = 0);
   // The filled disc of whole-pixel radius (see screen/disc.h) around the centre pixel.
   void DrawCircle(float x, float y, float radius, int colour);
   // window 0 is this form (any other number: error 1000, no such window); x, y

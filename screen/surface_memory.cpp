@@ -77,7 +77,8 @@ void SurfaceMemory::Filled(const PixelRect& box, std::uint32_t rgb) {
     if (known.ticket == 0 || !known.solid || known.rgb != rgb) continue;
     const PixelRect& k = known.box;
     const bool same_rows = k.y == box.y && k.height == box.height && k.x <= box.x + box.width && box.x <= k.x + k.width;
-    const bool same_columns = k.x == box.x && k.width == box.width && k.y <= box.y + box.height && box.y <= k.y + k.height;
+    const bool same_columns =
+        k.x == box.x && k.width == box.width && k.y <= box.y + box.height && box.y <= k.y + k.height;
     if (same_rows || same_columns) {
       known.box = BoundingBox(k, box);
       known.last_used = ++uses_;

@@ -73,7 +73,8 @@ void ReadExpectation(const std::vector<std::string_view>& tokens, std::size_t at
   const std::size_t given = tokens.size() - at - 1;
   auto arguments = [&](std::size_t wanted, const char* needs) {
     if (given < wanted) throw BadLine{"expect " + std::string(what) + " needs " + needs};
-    if (given > wanted) throw BadLine{"unexpected " + Quote(tokens[at + 1 + wanted]) + " after expect " + std::string(what)};
+    if (given > wanted)
+      throw BadLine{"unexpected " + Quote(tokens[at + 1 + wanted]) + " after expect " + std::string(what)};
   };
   if (what == "score") {
     arguments(1, "a number");
@@ -87,7 +88,8 @@ void ReadExpectation(const std::vector<std::string_view>& tokens, std::size_t at
   } else if (what == "state") {
     static constexpr const char* kNames[] = {"BallX",          "BallY",      "Score",   "VerticalMode",
                                              "HorizontalMode", "PauseLevel", "PillarX", "GapTop"};
-    arguments(16, "BallX, BallY, Score, VerticalMode, HorizontalMode, PauseLevel, PillarX and GapTop, each with its value");
+    arguments(16,
+              "BallX, BallY, Score, VerticalMode, HorizontalMode, PauseLevel, PillarX and GapTop, each with its value");
     StateSnapshot s;
     float* singles[] = {&s.BallX, &s.BallY, &s.Score, &s.VerticalMode, &s.HorizontalMode, &s.PauseLevel};
     for (std::size_t i = 0; i < 8; ++i) {

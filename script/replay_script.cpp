@@ -66,7 +66,6 @@ using namespace reading;
 // small keeps the virtual clock far from overflowing.
 constexpr std::int64_t kMaxTimeMs = 1'000'000'000'000;
 
-
 std::vector<std::string_view> Tokens(std::string_view line) {
   if (const auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
   constexpr std::string_view kBlanks = " \t\r\v\f";
@@ -111,7 +110,7 @@ const std::map<std::string_view, KeyPress>& NamedKeys() {
         {"hash", Press(VirtualKey::kOther, "#")},
         {"kpdot", KeypadPress(10)},
     };
-    static const char* const kFunctionKeys[] = {"f1", "f2", "f3", "f4", "f5", "f6",
+    static const char* const kFunctionKeys[] = {"f1", "f2", "f3", "f4",  "f5",  "f6",
                                                 "f7", "f8", "f9", "f10", "f11", "f12"};
     for (int i = 0; i < 12; ++i) {
       k[kFunctionKeys[i]] = Press(static_cast<VirtualKey>(static_cast<int>(VirtualKey::kF1) + i));
@@ -126,8 +125,10 @@ const std::map<std::string_view, KeyPress>& NamedKeys() {
 KeyPress KeyNamed(std::string_view name) {
   if (name.size() == 1) {
     const char c = name[0];
-    if (c >= 'a' && c <= 'z') return Press(static_cast<VirtualKey>(static_cast<int>(VirtualKey::kA) + (c - 'a')), std::string(1, c));
-    if (c >= 'A' && c <= 'Z') return Press(static_cast<VirtualKey>(static_cast<int>(VirtualKey::kA) + (c - 'A')), std::string(1, c));
+    if (c >= 'a' && c <= 'z')
+      return Press(static_cast<VirtualKey>(static_cast<int>(VirtualKey::kA) + (c - 'a')), std::string(1, c));
+    if (c >= 'A' && c <= 'Z')
+      return Press(static_cast<VirtualKey>(static_cast<int>(VirtualKey::kA) + (c - 'A')), std::string(1, c));
     if (c >= '0' && c <= '9') {
       return Press(static_cast<VirtualKey>(static_cast<int>(VirtualKey::kDigit0) + (c - '0')), std::string(1, c));
     }
@@ -260,7 +261,8 @@ ScriptEvent ParseEventAfter(const std::vector<std::string_view>& tokens, std::si
     event.press = Press(name == "ctrl+c" ? VirtualKey::kC : VirtualKey::kCancel, "\x03");
     event.press.ctrl = true;
   } else if (name == "numlock") {
-    if (argument(0) != "on" && argument(0) != "off") throw BadLine{"numlock takes on or off, not " + Quote(argument(0))};
+    if (argument(0) != "on" && argument(0) != "off")
+      throw BadLine{"numlock takes on or off, not " + Quote(argument(0))};
     event.num_lock = argument(0) == "on";
   } else if (name == "answer") {
     event.answer = Answer(argument(0));
@@ -286,7 +288,6 @@ ScriptEvent ParseEventAfter(const std::vector<std::string_view>& tokens, std::si
   }
   return event;
 }
-
 
 // One event line; an `expect` line goes to `expected` and gives no event.
 std::optional<ScriptEvent> ParseEvent(const std::vector<std::string_view>& tokens, const Moments& moments,
@@ -349,25 +350,21 @@ std::uint64_t PictureHash(const std::uint32_t* pixels, std::size_t count) {
   return hash;
 }
 
-std::uint64_t PictureHash(const std::vector<std::uint32_t>& pixels) { return PictureHash(pixels.data(), pixels.size()); }
+std::uint64_t PictureHash(const std::vector<std::uint32_t>& pixels) {
+  return PictureHash(pixels.data(), pixels.size());
+}
 
 std::optional<Message> EventMessage(const ScriptEvent& event) {
   switch (event.type) {
-    case EventType::kMessage:
-      return event.message;
-    case EventType::kClose:
-      return Message{MessageKind::kClose};
-    case EventType::kCopyText:
-      return Message{MessageKind::kCopyText};
-    case EventType::kCopyPicture:
-      return Message{MessageKind::kCopyPicture};
+    case EventType::kMessage: return event.message;
+    case EventType::kClose: return Message{MessageKind::kClose};
+    case EventType::kCopyText: return Message{MessageKind::kCopyText};
+    case EventType::kCopyPicture: return Message{MessageKind::kCopyPicture};
     case EventType::kLogOff:
       if (event.sent) return std::nullopt;  // sent to the window at once, not queued
       return Message{MessageKind::kQueryEndSession};
-    case EventType::kEndSession:
-      return Message{MessageKind::kEndSession};
-    default:
-      return std::nullopt;
+    case EventType::kEndSession: return Message{MessageKind::kEndSession};
+    default: return std::nullopt;
   }
 }
 

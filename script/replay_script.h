@@ -47,21 +47,30 @@
 namespace glidebox::replay {
 
 enum class EventType : std::uint8_t {
-  kKey, kNumLock, kClose, kLogOff, kEndSession, kAnswer, kResize, kCopyText, kCopyPicture, kMessage
+  kKey,
+  kNumLock,
+  kClose,
+  kLogOff,
+  kEndSession,
+  kAnswer,
+  kResize,
+  kCopyText,
+  kCopyPicture,
+  kMessage
 };
 
 // Line numbers count in 64 bits: a script's lines are limited only by its size.
 struct ScriptEvent {
   std::int64_t line = 0;
-  std::int64_t at_ms = 0;               // in the position form: the time given, else the one before
+  std::int64_t at_ms = 0;                // in the position form: the time given, else the one before
   std::optional<std::int64_t> position;  // the position form's n
-  Message message;                      // kMessage
+  Message message;                       // kMessage
   EventType type = EventType::kKey;
-  KeyPress press;                       // kKey
-  bool num_lock = true;                 // kNumLock
-  BoxAnswer answer = BoxAnswer::kOk;    // kAnswer
-  bool sent = false;                    // kLogOff: asked at once, not queued
-  int width = 0;                        // kResize
+  KeyPress press;                     // kKey
+  bool num_lock = true;               // kNumLock
+  BoxAnswer answer = BoxAnswer::kOk;  // kAnswer
+  bool sent = false;                  // kLogOff: asked at once, not queued
+  int width = 0;                      // kResize
   int height = 0;
 };
 

@@ -7,6 +7,7 @@ namespace glidebox::replay {
 namespace {
 
 // Every key with a name, in the order of VirtualKey.
+// clang-format off
 constexpr std::array<std::pair<VirtualKey, std::string_view>, 81> kKeyNames = {{
     {VirtualKey::kBackspace, "backspace"}, {VirtualKey::kTab, "tab"},         {VirtualKey::kClear, "clear"},
     {VirtualKey::kEnter, "enter"},         {VirtualKey::kShift, "shift"},     {VirtualKey::kControl, "ctrl"},
@@ -36,6 +37,7 @@ constexpr std::array<std::pair<VirtualKey, std::string_view>, 81> kKeyNames = {{
     {VirtualKey::kF7, "f7"},               {VirtualKey::kF8, "f8"},           {VirtualKey::kF9, "f9"},
     {VirtualKey::kF10, "f10"},             {VirtualKey::kF11, "f11"},         {VirtualKey::kF12, "f12"},
 }};
+// clang-format on
 
 constexpr std::array<std::pair<BoxAnswer, std::string_view>, 7> kAnswerNames = {{
     {BoxAnswer::kOk, "ok"},
@@ -83,25 +85,17 @@ std::optional<BoxAnswer> AnswerNamed(std::string_view name) {
 
 std::optional<std::string> MessageEvent(const Message& message) {
   switch (message.kind) {
-    case MessageKind::kKeyDown:
-      return "keydown " + std::string(VirtualKeyName(message.key));
-    case MessageKind::kKeyUp:
-      return "keyup " + std::string(VirtualKeyName(message.key));
-    case MessageKind::kChar:
-      return "char " + std::to_string(unsigned{message.character});
+    case MessageKind::kKeyDown: return "keydown " + std::string(VirtualKeyName(message.key));
+    case MessageKind::kKeyUp: return "keyup " + std::string(VirtualKeyName(message.key));
+    case MessageKind::kChar: return "char " + std::to_string(unsigned{message.character});
     case MessageKind::kClose:
       if (message.close_flag != 0) return std::nullopt;
       return std::string("close");
-    case MessageKind::kCopyText:
-      return std::string("copy text");
-    case MessageKind::kCopyPicture:
-      return std::string("copy picture");
-    case MessageKind::kQueryEndSession:
-      return std::string("logoff");
-    case MessageKind::kEndSession:
-      return std::string("endsession");
-    case MessageKind::kQuit:
-      return std::nullopt;
+    case MessageKind::kCopyText: return std::string("copy text");
+    case MessageKind::kCopyPicture: return std::string("copy picture");
+    case MessageKind::kQueryEndSession: return std::string("logoff");
+    case MessageKind::kEndSession: return std::string("endsession");
+    case MessageKind::kQuit: return std::nullopt;
   }
   return std::nullopt;
 }

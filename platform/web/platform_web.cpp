@@ -15,6 +15,7 @@
 
 namespace {
 
+// clang-format off
 EM_JS(int, web_storage_exists, (), { return typeof localStorage !== "undefined" ? 1 : 0; });
 
 // Stores the bytes (each one a character U+0000-U+00FF) under `key`; 0 when the
@@ -40,6 +41,7 @@ EM_JS(char*, web_script_file, (), {
   stringToUTF8(path, buffer, size);
   return buffer;
 });
+// clang-format on
 
 }  // namespace
 

@@ -55,7 +55,7 @@ std::filesystem::path ExecutableFile() {
       return std::filesystem::path(name);
     }
     if (name.size() >= 32768) return {};  // longer than any path Windows accepts
-    name.resize(name.size() * 2);  // cut off: try again with more room
+    name.resize(name.size() * 2);         // cut off: try again with more room
   }
 }
 

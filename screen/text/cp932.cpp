@@ -13,7 +13,9 @@ bool IsTrailByte(unsigned char byte) { return (byte >= 0x40 && byte <= 0x7E) || 
 
 }  // namespace
 
-int Cp932CharLength(unsigned char lead) { return ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) ? 2 : 1; }
+int Cp932CharLength(unsigned char lead) {
+  return ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) ? 2 : 1;
+}
 
 std::vector<std::string_view> SplitCp932(std::string_view cp932) {
   std::vector<std::string_view> characters;
@@ -72,7 +74,8 @@ std::optional<char32_t> Cp932CharToCodePoint(std::string_view character) {
   const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
   if (utf8.size() != length) return std::nullopt;
   char32_t code_point = length == 1 ? lead : lead & (0x7Fu >> length);
-  for (std::size_t k = 1; k < length; ++k) code_point = (code_point << 6) | (static_cast<unsigned char>(utf8[k]) & 0x3Fu);
+  for (std::size_t k = 1; k < length; ++k)
+    code_point = (code_point << 6) | (static_cast<unsigned char>(utf8[k]) & 0x3Fu);
   return code_point;
 }
 

@@ -32,15 +32,14 @@ bool Convert(iconv_t cd, std::string_view in, std::string& out) {
       continue;  // all input taken; flush on the next turn
     }
     if (errno == E2BIG) continue;  // the buffer is full; it has been emptied into `out`
-    out.resize(kept);  // EILSEQ or EINVAL: not convertible
+    out.resize(kept);              // EILSEQ or EINVAL: not convertible
     return false;
   }
 }
 
 }  // namespace
 
-Cp932Converter::Cp932Converter()
-    : to_utf8_(iconv_open("UTF-8", "CP932")), from_utf8_(iconv_open("CP932", "UTF-8")) {}
+Cp932Converter::Cp932Converter() : to_utf8_(iconv_open("UTF-8", "CP932")), from_utf8_(iconv_open("CP932", "UTF-8")) {}
 
 Cp932Converter::~Cp932Converter() {
   if (to_utf8_ != kNoConverter) iconv_close(to_utf8_);
@@ -51,8 +50,6 @@ bool Cp932Converter::ok() const { return to_utf8_ != kNoConverter && from_utf8_ 
 
 bool Cp932Converter::ToUtf8(std::string_view cp932, std::string& out) const { return Convert(to_utf8_, cp932, out); }
 
-bool Cp932Converter::FromUtf8(std::string_view utf8, std::string& out) const {
-  return Convert(from_utf8_, utf8, out);
-}
+bool Cp932Converter::FromUtf8(std::string_view utf8, std::string& out) const { return Convert(from_utf8_, utf8, out); }
 
 }  // namespace glidebox

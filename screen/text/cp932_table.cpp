@@ -10,7 +10,6 @@
 namespace glidebox {
 namespace {
 
-
 std::optional<char32_t> CodePointOf(std::uint16_t code) {
   const Cp932Pair* end = kCp932ToUnicode + kCp932ToUnicodeSize;
   const Cp932Pair* found =

@@ -34,8 +34,8 @@ bool ToWide(UINT code_page, std::string_view in, std::wstring& wide) {
   wide.clear();
   if (in.empty()) return true;
   if (in.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
-  const int length = ::MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, in.data(), static_cast<int>(in.size()),
-                                           nullptr, 0);
+  const int length =
+      ::MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, in.data(), static_cast<int>(in.size()), nullptr, 0);
   if (length <= 0) return false;
   wide.resize(static_cast<std::size_t>(length));
   return ::MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, in.data(), static_cast<int>(in.size()), wide.data(),
@@ -48,12 +48,12 @@ bool FromWide(UINT code_page, const std::wstring& wide, std::string& out) {
   const DWORD flags = code_page == CP_UTF8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
   BOOL defaulted = FALSE;
   BOOL* check = code_page == CP_UTF8 ? nullptr : &defaulted;  // UTF-8 takes no default character
-  const int length = ::WideCharToMultiByte(code_page, flags, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                           nullptr, check);
+  const int length =
+      ::WideCharToMultiByte(code_page, flags, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, check);
   if (length <= 0 || defaulted) return false;
   std::string bytes(static_cast<std::size_t>(length), '\0');
-  if (::WideCharToMultiByte(code_page, flags, wide.data(), static_cast<int>(wide.size()), bytes.data(), length,
-                            nullptr, check) != length ||
+  if (::WideCharToMultiByte(code_page, flags, wide.data(), static_cast<int>(wide.size()), bytes.data(), length, nullptr,
+                            check) != length ||
       defaulted) {
     return false;
   }

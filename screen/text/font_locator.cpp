@@ -29,7 +29,8 @@ const FcChar8* Str(const char* text) { return reinterpret_cast<const FcChar8*>(t
 
 bool CoversJapanese(const FcPattern* font) {
   FcLangSet* langs = nullptr;
-  return FcPatternGetLangSet(font, FC_LANG, 0, &langs) == FcResultMatch && FcLangSetHasLang(langs, Str("ja")) == FcLangEqual;
+  return FcPatternGetLangSet(font, FC_LANG, 0, &langs) == FcResultMatch &&
+         FcLangSetHasLang(langs, Str("ja")) == FcLangEqual;
 }
 
 bool IsScalable(const FcPattern* font) {
@@ -73,7 +74,8 @@ std::optional<FontFaceLocation> PreferredFace(FcConfig* config) {
   FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
   PatternPtr match = BestMatch(config, pattern.get());
   // The match is always some face; take it only when it is the kind asked for.
-  if (!match || !CoversJapanese(match.get()) || !IsScalable(match.get()) || !IsFixedPitch(match.get())) return std::nullopt;
+  if (!match || !CoversJapanese(match.get()) || !IsScalable(match.get()) || !IsFixedPitch(match.get()))
+    return std::nullopt;
   return LocationOf(match.get());
 }
 
@@ -95,7 +97,9 @@ std::optional<FontFaceLocation> AnyJapaneseFace(FcConfig* config) {
   }
   if (candidates.empty()) return std::nullopt;
   const auto key = [](const auto& c) { return std::tie(c.first, c.second.file, c.second.index); };
-  return std::min_element(candidates.begin(), candidates.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); })->second;
+  return std::min_element(candidates.begin(), candidates.end(),
+                          [&](const auto& a, const auto& b) { return key(a) < key(b); })
+      ->second;
 }
 
 std::optional<FontFaceLocation> AnyFace(FcConfig* config) {

@@ -38,8 +38,8 @@ struct Run {
 };
 
 struct Glyph {
-  std::vector<Run> runs;         // top to bottom, left to right
-  std::vector<int> row_start;    // runs of row r: [row_start[r], row_start[r + 1]); empty without ink
+  std::vector<Run> runs;       // top to bottom, left to right
+  std::vector<int> row_start;  // runs of row r: [row_start[r], row_start[r + 1]); empty without ink
   int ink_left = 0, ink_top = 0, ink_right = 0, ink_bottom = 0;  // bounds of the ink, half-open
   bool Empty() const { return runs.empty(); }
 };
@@ -107,8 +107,8 @@ class FreeTypeTextRasteriser::Impl {
     if (face_ == nullptr || pixels == nullptr || width <= 0 || height <= 0 || cp932.empty()) return {};
     if (cell_width <= 0 || cell_height <= 0) return {};
     if (cell_width > kMaxCellSide || cell_height > kMaxCellSide) {
-      ReportOnce(reported_cell_size_, "glidebox: text cells larger than " + std::to_string(kMaxCellSide) +
-                                          " pixels are not drawn");
+      ReportOnce(reported_cell_size_,
+                 "glidebox: text cells larger than " + std::to_string(kMaxCellSide) + " pixels are not drawn");
       return {};
     }
     // Every cell lies right of x, so nothing at or beyond the right edge shows;
@@ -206,8 +206,9 @@ class FreeTypeTextRasteriser::Impl {
       font_file_ = located->file;
       index = located->index;
     } else {
-      Report("glidebox: no text font: fontconfig offers no face (wanted IPAMincho or another Japanese face); "
-             "texts are not drawn");
+      Report(
+          "glidebox: no text font: fontconfig offers no face (wanted IPAMincho or another Japanese face); "
+          "texts are not drawn");
       return;
     }
     const FT_Error error = FT_New_Face(library_, font_file_.c_str(), index, &face_);
@@ -260,7 +261,7 @@ class FreeTypeTextRasteriser::Impl {
 
   Glyph Render(std::string_view character, int cell_width, int cell_height) {
     const auto code_point = Cp932CharToCodePoint(character);
-    if (!code_point) return {};  // not a character of code page 932
+    if (!code_point) return {};                                // not a character of code page 932
     if (*code_point < 0x20 || *code_point == 0x7F) return {};  // control codes have no glyph
     const FT_UInt glyph_index = FT_Get_Char_Index(face_, *code_point);
     if (glyph_index == 0 || FT_Load_Glyph(face_, glyph_index, kLoadFlags) != 0 ||

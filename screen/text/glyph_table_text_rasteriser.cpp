@@ -19,8 +19,7 @@ GlyphTableTextRasteriser::GlyphTableTextRasteriser(const GlyphTable& table,
     : table_(table), report_(std::move(report)) {}
 
 PixelRect GlyphTableTextRasteriser::Draw(std::uint32_t* pixels, int width, int height, long long x, long long y,
-                                         std::string_view cp932, int cell_width, int cell_height,
-                                         std::uint32_t rgb) {
+                                         std::string_view cp932, int cell_width, int cell_height, std::uint32_t rgb) {
   if (pixels == nullptr || width <= 0 || height <= 0 || cp932.empty()) return {};
   if (cell_width <= 0 || cell_height <= 0) return {};
   // Every cell lies right of x, so nothing at or beyond the right edge shows;
@@ -123,8 +122,7 @@ void GlyphTableTextRasteriser::ReportMissing(std::string_view character) {
   if (!reported_codes_.insert(GlyphCode(character)).second) return;
   char name[16];
   std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(*code_point));
-  Report(std::string("glidebox: the built-in glyph table has no glyph for ") + name +
-         "; the character is not drawn");
+  Report(std::string("glidebox: the built-in glyph table has no glyph for ") + name + "; the character is not drawn");
 }
 
 void GlyphTableTextRasteriser::Report(const std::string& message) {

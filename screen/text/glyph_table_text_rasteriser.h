@@ -34,7 +34,7 @@ class GlyphTableTextRasteriser : public TextRasteriser {
   };
   struct SizeState {
     const GlyphTableSize* size;
-    std::vector<Ink> ink;         // by glyph index, found once
+    std::vector<Ink> ink;  // by glyph index, found once
     std::vector<bool> ink_known;
   };
 

@@ -16,8 +16,8 @@ class TextRasteriser {
   // one-byte character in one cell of cell_width x cell_height pixels, a two-byte
   // character in two cells side by side; clipped to the buffer. Every other pixel
   // keeps its value. Returns the rectangle that may have changed (clipped).
-  virtual PixelRect Draw(std::uint32_t* pixels, int width, int height, long long x, long long y,
-                         std::string_view cp932, int cell_width, int cell_height, std::uint32_t rgb) = 0;
+  virtual PixelRect Draw(std::uint32_t* pixels, int width, int height, long long x, long long y, std::string_view cp932,
+                         int cell_width, int cell_height, std::uint32_t rgb) = 0;
 };
 
 }  // namespace glidebox

@@ -24,9 +24,7 @@ class FramePace {
     last_frame_.reset();
   }
   // When the next frame may be shown (at once before the first).
-  Clock::time_point NextFrame() const {
-    return last_frame_ ? *last_frame_ + interval_ : Clock::time_point::min();
-  }
+  Clock::time_point NextFrame() const { return last_frame_ ? *last_frame_ + interval_ : Clock::time_point::min(); }
   bool Due(Clock::time_point now) const { return now >= NextFrame(); }
   void Framed(Clock::time_point now) { last_frame_ = now; }
 

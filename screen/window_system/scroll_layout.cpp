@@ -4,9 +4,8 @@
 
 namespace glidebox {
 
-ScrollLayout LayOutScrollBars(int surface_columns, int surface_rows, int cell_width, int cell_height,
-                              int inside_width, int inside_height, int vertical_bar_width,
-                              int horizontal_bar_height) {
+ScrollLayout LayOutScrollBars(int surface_columns, int surface_rows, int cell_width, int cell_height, int inside_width,
+                              int inside_height, int vertical_bar_width, int horizontal_bar_height) {
   ScrollLayout layout;
   // Showing a bar only ever takes room away, so the bars shown can only grow
   // from one round to the next: two rounds settle it, a third confirms.

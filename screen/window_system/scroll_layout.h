@@ -18,8 +18,7 @@ struct ScrollLayout {
 
 // `inside_*`: the window's inside (view and bars together); `vertical_bar_width`
 // and `horizontal_bar_height`: the room a shown bar takes. All in picture pixels.
-ScrollLayout LayOutScrollBars(int surface_columns, int surface_rows, int cell_width, int cell_height,
-                              int inside_width, int inside_height, int vertical_bar_width,
-                              int horizontal_bar_height);
+ScrollLayout LayOutScrollBars(int surface_columns, int surface_rows, int cell_width, int cell_height, int inside_width,
+                              int inside_height, int vertical_bar_width, int horizontal_bar_height);
 
 }  // namespace glidebox

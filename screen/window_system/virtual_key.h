@@ -7,6 +7,7 @@
 
 namespace glidebox {
 
+// clang-format off
 enum class VirtualKey : std::uint16_t {
   kNone = 0,
   kBackspace, kTab, kClear, kEnter, kShift, kControl, kAlt, kPause, kCancel /* Ctrl+Break */,
@@ -23,6 +24,7 @@ enum class VirtualKey : std::uint16_t {
   kMenu,       // the context-menu key
   kOther,      // any key without a name here (signs, OEM keys, ...)
 };
+// clang-format on
 
 // The key `by` places after `first` in a run of the list (A to Z, 0 to 9,
 // keypad 0 to 9, F1 to F12).

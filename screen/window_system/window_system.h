@@ -36,13 +36,20 @@ struct WindowSpec {
   std::string title;     // UTF-8 (the program's base name)
   int client_width = 0;  // first and largest client size, in pixels
   int client_height = 0;
-  int cell_width = 8;    // the base cell: the unit of scrolling
+  int cell_width = 8;  // the base cell: the unit of scrolling
   int cell_height = 16;
   ShowState show = ShowState::kNormal;
 };
 
 // Button sets, icons and answers, numbered as the program's message-box codes.
-enum class ButtonSet : std::uint8_t { kOk = 0, kOkCancel = 1, kAbortRetryIgnore = 2, kYesNoCancel = 3, kYesNo = 4, kRetryCancel = 5 };
+enum class ButtonSet : std::uint8_t {
+  kOk = 0,
+  kOkCancel = 1,
+  kAbortRetryIgnore = 2,
+  kYesNoCancel = 3,
+  kYesNo = 4,
+  kRetryCancel = 5
+};
 enum class BoxIcon : std::uint8_t { kStop = 0, kQuestion = 1, kExclamation = 2, kInformation = 3, kNone = 4 };
 enum class BoxAnswer : std::uint8_t { kOk = 0, kCancel = 1, kAbort = 2, kRetry = 3, kIgnore = 4, kYes = 5, kNo = 6 };
 

@@ -39,14 +39,10 @@ TEST(ErrorCatalogue, SkipsEachMalformedLineWithOneMessageNamingIt) {
     const char* why;
   };
   const Case cases[] = {
-      {"5 no tab here", "no tab"},
-      {"x5\ttext", "number"},
-      {"-5\ttext", "number"},
-      {"0\ttext", "number"},
-      {"70000\ttext", "number"},
-      {"5\t", "empty"},
-      {"5\t\xff\xfe", "UTF-8"},
-      {"5\t\xf0\x9f\x98\x80", "code page 932"},  // an emoji: no such character there
+      {"5 no tab here", "no tab"}, {"x5\ttext", "number"},
+      {"-5\ttext", "number"},      {"0\ttext", "number"},
+      {"70000\ttext", "number"},   {"5\t", "empty"},
+      {"5\t\xff\xfe", "UTF-8"},    {"5\t\xf0\x9f\x98\x80", "code page 932"},  // an emoji: no such character there
   };
   for (const Case& c : cases) {
     ::testing::internal::CaptureStderr();

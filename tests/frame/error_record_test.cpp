@@ -84,18 +84,15 @@ TEST(ErrorRecordStore, TheNextRecordRemovesTemporaryFilesThatAKilledWriteLeft) {
   make(folder / "last_error.a8Zk3Q", true);  // left by a killed write
   make(folder / "last_error.Q0x9yT", true);
   const std::vector<std::string> kept = {
-      "last_error.fresh1",   // another program may be writing it right now
-      "last_error.abc",      // not the temporary pattern
-      "last_error.a8Zk3Q7",
-      "last_error.a8-k3Q",
-      "last_error.txt.a8Zk3Q",
-      "other.a8Zk3Q",
-      "last_error.d1r3ct",   // a folder
-      "last_error.l1nk0K",   // a link
+      "last_error.fresh1",  // another program may be writing it right now
+      "last_error.abc",     // not the temporary pattern
+      "last_error.a8Zk3Q7", "last_error.a8-k3Q", "last_error.txt.a8Zk3Q", "other.a8Zk3Q",
+      "last_error.d1r3ct",  // a folder
+      "last_error.l1nk0K",  // a link
   };
   make(folder / "last_error.fresh1", false);
-  for (const char* name : {"last_error.abc", "last_error.a8Zk3Q7", "last_error.a8-k3Q", "last_error.txt.a8Zk3Q",
-                           "other.a8Zk3Q"}) {
+  for (const char* name :
+       {"last_error.abc", "last_error.a8Zk3Q7", "last_error.a8-k3Q", "last_error.txt.a8Zk3Q", "other.a8Zk3Q"}) {
     make(folder / name, true);
   }
   std::filesystem::create_directory(folder / "last_error.d1r3ct");
@@ -108,7 +105,8 @@ TEST(ErrorRecordStore, TheNextRecordRemovesTemporaryFilesThatAKilledWriteLeft) {
   ASSERT_TRUE(store.Write({"glidebox", 1, 5, "2024/05/01 12:00:00"}));
 
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
   std::vector<std::string> wanted = kept;
   wanted.insert(wanted.end(), {"elsewhere", "sub", ErrorRecordStore::kFileName});
   std::sort(names.begin(), names.end());

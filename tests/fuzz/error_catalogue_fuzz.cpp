@@ -43,9 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A number that leads no line, chosen by the input.
   const int other = size >= 2 ? 1 + ((data[0] | (data[1] << 8)) % 65535) : 1;
   if (leading.count(other) == 0) Check(!catalogue.Text(other), "a text for a number no line starts with");
-  Check(catalogue.Empty() == (leading.empty() || !std::any_of(leading.begin(), leading.end(), [&](int n) {
-                                return catalogue.Text(n).has_value();
-                              })),
+  Check(catalogue.Empty() == (leading.empty() || !std::any_of(leading.begin(), leading.end(),
+                                                              [&](int n) { return catalogue.Text(n).has_value(); })),
         "the catalogue says it is empty but holds a text, or the other way round");
   return 0;
 }

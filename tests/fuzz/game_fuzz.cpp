@@ -35,12 +35,11 @@ constexpr std::int64_t kMaxSteps = 2600;
 
 // What may happen, as replay script events.
 constexpr const char* kEvents[] = {
-    "key space", "key 8",      "key 2",       "key 4",        "key 6",         "key up",      "key down",
-    "key left",  "key right",  "key kp8",     "key kp2",      "key kp4",       "key kp6",     "key kp5",
-    "key enter", "key esc",    "key a",       "key y",        "key n",         "key shift",   "key f1",
-    "key tab",   "key delete", "key hash",    "ctrl+c",       "ctrl+break",    "numlock on",  "numlock off",
-    "close",     "logoff",     "answer yes",  "answer no",    "answer ok",     "answer cancel", "copy text",
-    "copy picture"};
+    "key space", "key 8",         "key 2",      "key 4",       "key 6",   "key up",  "key down",   "key left",
+    "key right", "key kp8",       "key kp2",    "key kp4",     "key kp6", "key kp5", "key enter",  "key esc",
+    "key a",     "key y",         "key n",      "key shift",   "key f1",  "key tab", "key delete", "key hash",
+    "ctrl+c",    "ctrl+break",    "numlock on", "numlock off", "close",   "logoff",  "answer yes", "answer no",
+    "answer ok", "answer cancel", "copy text",  "copy picture"};
 constexpr std::size_t kEventKinds = sizeof kEvents / sizeof kEvents[0];
 
 // The script that the bytes stand for.
@@ -80,7 +79,7 @@ bool IsWhole(const nlohmann::json& value) { return value.is_number_integer() || 
 void CheckReport(const std::string& text, const replay::ReplayResult& result) {
   const nlohmann::json report = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   Check(!report.is_discarded() && report.is_object(), "the report is not a JSON object");
-  const std::set<std::string> wanted = {"ended", "exit_code", "virtual_ms", "steps", "rounds",
+  const std::set<std::string> wanted = {"ended", "exit_code",  "virtual_ms",    "steps", "rounds",
                                         "state", "text_layer", "message_boxes", "beeps"};
   std::set<std::string> keys;
   for (const auto& [key, value] : report.items()) keys.insert(key);
@@ -134,7 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool state_folder_set = (UseBuildStateFolder(), true);
   (void)state_folder_set;
   const bool is_script = size > 0 && ((data[0] >= '0' && data[0] <= '9') || data[0] == '#');
-  const std::string text = is_script ? std::string(reinterpret_cast<const char*>(data), size) : DecodeScript(data, size);
+  const std::string text =
+      is_script ? std::string(reinterpret_cast<const char*>(data), size) : DecodeScript(data, size);
   const replay::Script script = replay::ParseScript(text);
   if (script.problem) {
     Check(is_script, "a decoded script is refused");

@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // One rasteriser for the whole run, so its glyph cache is fuzzed too. Missing
   // glyphs are reported once each; the reports are of no interest here.
-  static glidebox::FreeTypeTextRasteriser rasteriser({.font_file = std::nullopt, .face_index = 0, .report = [](const std::string&) {}});
+  static glidebox::FreeTypeTextRasteriser rasteriser(
+      {.font_file = std::nullopt, .face_index = 0, .report = [](const std::string&) {}});
   static const bool has_face = [] {
     glidebox::fuzz::Check(rasteriser.HasFace(), "no text font: the glyph path cannot be fuzzed");
     return true;

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::vector<fuzz::CellSize> sizes = [] {
     std::vector<fuzz::CellSize> own;
     const GlyphTable& table = BuiltInGlyphTable();
-    for (std::size_t k = 0; k < table.count; ++k) own.push_back({table.sizes[k].cell_width, table.sizes[k].cell_height});
+    for (std::size_t k = 0; k < table.count; ++k)
+      own.push_back({table.sizes[k].cell_width, table.sizes[k].cell_height});
     return own;
   }();
   int largest = 1;

@@ -73,14 +73,14 @@ inline void CheckDraw(TextRasteriser& rasteriser, const std::uint8_t* data, std:
   }
   Check(changed.width >= 0 && changed.height >= 0, "a changed rectangle of negative size");
   if (changed.width > 0 && changed.height > 0) {
-    Check(changed.x >= 0 && changed.y >= 0 && changed.x + changed.width <= width &&
-              changed.y + changed.height <= height,
-          "the changed rectangle reaches beyond the buffer");
+    Check(
+        changed.x >= 0 && changed.y >= 0 && changed.x + changed.width <= width && changed.y + changed.height <= height,
+        "the changed rectangle reaches beyond the buffer");
   }
   for (int row = 0; row < height; ++row) {
     for (int column = 0; column < width; ++column) {
-      const std::uint32_t pixel = pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
-                                         static_cast<std::size_t>(column)];
+      const std::uint32_t pixel =
+          pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column)];
       if (pixel == kBackground) continue;
       Check(pixel == rgb, "a pixel painted in another colour");
       Check(column >= changed.x && column < changed.x + changed.width && row >= changed.y &&

@@ -116,8 +116,8 @@ class Recorder : public GameObserver {
  public:
   explicit Recorder(HeadlessWindowSystem& windows) : windows_(windows) {}
 
-  std::vector<StepSnapshot> steps;      // every play step of the run
-  std::vector<float> scores_shown;      // one per game over
+  std::vector<StepSnapshot> steps;           // every play step of the run
+  std::vector<float> scores_shown;           // one per game over
   std::vector<std::size_t> game_over_after;  // steps.size() at each game over
   int windows_opened = 0;
   int windows_closing = 0;
@@ -137,8 +137,9 @@ class Recorder : public GameObserver {
     ++windows_opened;
     form = &f;
     const std::uint32_t* pixels = f.surface().data();
-    black_when_opened = std::all_of(pixels, pixels + static_cast<std::size_t>(f.surface().width()) * f.surface().height(),
-                                    [](std::uint32_t p) { return p == 0xFF000000u; });
+    black_when_opened =
+        std::all_of(pixels, pixels + static_cast<std::size_t>(f.surface().width()) * f.surface().height(),
+                    [](std::uint32_t p) { return p == 0xFF000000u; });
   }
   void OnWindowClosing(const MainForm& f) override {
     ++windows_closing;

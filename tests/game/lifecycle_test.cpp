@@ -166,10 +166,10 @@ TEST(StartUp, TheProgramsFileNameWithoutFolderAndExtensionNamesTheWindow) {
     const char* title;    // UTF-8
     std::string caption;  // code page 932
   };
-  for (const Case& c : {Case{"/usr/games/glidebox", "glidebox", "glidebox.EXE"},
-                        Case{"bin/glidebox.exe", "glidebox", "glidebox.EXE"},
-                        Case{"/opt/x/my.game.bin", "my.game", "my.game.EXE"},
-                        Case{"/opt/\xe7\xb5\x82\xe4\xba\x86.bin", "\xe7\xb5\x82\xe4\xba\x86", "\x8f\x49\x97\xb9.EXE"}}) {
+  for (const Case& c :
+       {Case{"/usr/games/glidebox", "glidebox", "glidebox.EXE"}, Case{"bin/glidebox.exe", "glidebox", "glidebox.EXE"},
+        Case{"/opt/x/my.game.bin", "my.game", "my.game.EXE"},
+        Case{"/opt/\xe7\xb5\x82\xe4\xba\x86.bin", "\xe7\xb5\x82\xe4\xba\x86", "\x8f\x49\x97\xb9.EXE"}}) {
     GameRun run;
     run.options.executable_path = c.path;
     run.options.data_dir = run.state_folder.path();  // no catalogue there: not needed

@@ -123,8 +123,8 @@ TEST(Round, TheFieldBoundsAreInclusive) {
     bool inside;
   };
   const Case cases[] = {
-      {650, 200, true}, {651, 200, false}, {0, 200, true},   {-1, 200, false},
-      {300, 450, true}, {300, 451, false}, {300, 0, true},   {300, -1, false},
+      {650, 200, true}, {651, 200, false}, {0, 200, true}, {-1, 200, false},
+      {300, 450, true}, {300, 451, false}, {300, 0, true}, {300, -1, false},
   };
   for (const Case& c : cases) {
     GameRun run;
@@ -333,8 +333,8 @@ TEST(Round, APillarPairShowsTenColumnsAroundItsGapWithTheCorridorBehindIt) {
   };
   for (int x = 620; x <= 629; ++x) {
     SCOPED_TRACE(::testing::Message() << "column " << x);
-    EXPECT_TRUE(column_is(x, 55, 114, colour::kMagenta));  // top wall and upper pillar
-    EXPECT_TRUE(column_is(x, 115, 164, colour::kMaroon));  // the gap, 50 rows
+    EXPECT_TRUE(column_is(x, 55, 114, colour::kMagenta));   // top wall and upper pillar
+    EXPECT_TRUE(column_is(x, 115, 164, colour::kMaroon));   // the gap, 50 rows
     EXPECT_TRUE(column_is(x, 165, 370, colour::kMagenta));  // lower pillar and bottom wall
   }
   for (int x : {619, 630, 631, 639}) {
@@ -427,7 +427,7 @@ TEST(Round, TheScoreCarriesOverIntoTheNextRound) {
   GameRun run;
   run.windows.ScheduleKey(0, Letter('a'));
   for (int round = 1; round <= 2; ++round) {
-    run.windows.ScheduleKey(10000 * round, Letter('s'));  // the score screen
+    run.windows.ScheduleKey(10000 * round, Letter('s'));        // the score screen
     run.windows.ScheduleKey(10000 * round + 500, Letter('t'));  // the title screen
   }
   run.Run();

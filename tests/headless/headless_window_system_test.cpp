@@ -10,7 +10,8 @@ namespace {
 
 class FakePicture : public PictureSource {
  public:
-  FakePicture(int width, int height, std::uint32_t fill) : width_(width), height_(height), pixels_(width * height, fill) {}
+  FakePicture(int width, int height, std::uint32_t fill)
+      : width_(width), height_(height), pixels_(width * height, fill) {}
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   const std::uint32_t* Pixels() override { return pixels_.data(); }
@@ -224,13 +225,10 @@ struct ResizeCase {
 TEST_F(HeadlessTest, ResizeShowsScrollBarsOnlyWhenMoreThanACellSmaller) {
   // 80 x 24 cells of 8 x 16 pixels.
   const ResizeCase cases[] = {
-      {640, 384, {false, false, 0, 0, 0, 0}},
-      {632, 368, {false, false, 0, 0, 0, 0}},  // one cell smaller: no bar
-      {631, 367, {true, true, 1, 1, 0, 0}},    // 78 and 22 whole cells fit
-      {320, 192, {true, true, 39, 11, 0, 0}},
-      {0, 0, {true, true, 79, 23, 0, 0}},
-      {-5, 100, {true, true, 79, 17, 0, 0}},
-      {5000, 5000, {false, false, 0, 0, 0, 0}},  // never beyond the first size
+      {640, 384, {false, false, 0, 0, 0, 0}}, {632, 368, {false, false, 0, 0, 0, 0}},  // one cell smaller: no bar
+      {631, 367, {true, true, 1, 1, 0, 0}},                                            // 78 and 22 whole cells fit
+      {320, 192, {true, true, 39, 11, 0, 0}}, {0, 0, {true, true, 79, 23, 0, 0}},
+      {-5, 100, {true, true, 79, 17, 0, 0}},  {5000, 5000, {false, false, 0, 0, 0, 0}},  // never beyond the first size
   };
   std::int64_t t = 0;
   for (const ResizeCase& c : cases) {
@@ -256,9 +254,12 @@ MessageBoxRequest Box(ButtonSet buttons, std::string caption = "c") {
 
 TEST_F(HeadlessTest, BoxWithoutScriptedAnswerTakesItsFirstButton) {
   const std::pair<ButtonSet, BoxAnswer> cases[] = {
-      {ButtonSet::kOk, BoxAnswer::kOk},         {ButtonSet::kOkCancel, BoxAnswer::kOk},
-      {ButtonSet::kAbortRetryIgnore, BoxAnswer::kAbort}, {ButtonSet::kYesNoCancel, BoxAnswer::kYes},
-      {ButtonSet::kYesNo, BoxAnswer::kYes},     {ButtonSet::kRetryCancel, BoxAnswer::kRetry},
+      {ButtonSet::kOk, BoxAnswer::kOk},
+      {ButtonSet::kOkCancel, BoxAnswer::kOk},
+      {ButtonSet::kAbortRetryIgnore, BoxAnswer::kAbort},
+      {ButtonSet::kYesNoCancel, BoxAnswer::kYes},
+      {ButtonSet::kYesNo, BoxAnswer::kYes},
+      {ButtonSet::kRetryCancel, BoxAnswer::kRetry},
   };
   for (const auto& [buttons, answer] : cases) {
     EXPECT_EQ(windows_.ShowMessageBox(Box(buttons)), answer);
@@ -290,11 +291,11 @@ TEST_F(HeadlessTest, AnswerTheBoxDoesNotOfferGivesItsDefaultButton) {
 }
 
 TEST_F(HeadlessTest, KeysTypedWhileABoxIsOpenGoToTheBox) {
-  windows_.ScheduleKey(50, Key(VirtualKey::kA, "a"));    // before the box: waits in the queue
-  windows_.ScheduleKey(150, Key(VirtualKey::kB, "b"));   // while it is open: lost to the box
-  windows_.ScheduleClose(160);                           // not a key: waits for later
-  windows_.ScheduleNumLock(170, false);                  // still switches
-  windows_.ScheduleKey(300, Key(VirtualKey::kC, "c"));   // at the answer: after the box
+  windows_.ScheduleKey(50, Key(VirtualKey::kA, "a"));   // before the box: waits in the queue
+  windows_.ScheduleKey(150, Key(VirtualKey::kB, "b"));  // while it is open: lost to the box
+  windows_.ScheduleClose(160);                          // not a key: waits for later
+  windows_.ScheduleNumLock(170, false);                 // still switches
+  windows_.ScheduleKey(300, Key(VirtualKey::kC, "c"));  // at the answer: after the box
   windows_.ScheduleAnswer(300, BoxAnswer::kNo);
   windows_.Sleep(100);
   EXPECT_EQ(windows_.ShowMessageBox(Box(ButtonSet::kYesNo)), BoxAnswer::kNo);

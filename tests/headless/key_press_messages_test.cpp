@@ -12,14 +12,10 @@ namespace {
 // "down:17", "char:51", "up:17", ...
 std::string Describe(const Message& m) {
   switch (m.kind) {
-    case MessageKind::kKeyDown:
-      return "down:" + std::to_string(static_cast<int>(m.key));
-    case MessageKind::kKeyUp:
-      return "up:" + std::to_string(static_cast<int>(m.key));
-    case MessageKind::kChar:
-      return "char:" + std::to_string(m.character);
-    default:
-      return "other";
+    case MessageKind::kKeyDown: return "down:" + std::to_string(static_cast<int>(m.key));
+    case MessageKind::kKeyUp: return "up:" + std::to_string(static_cast<int>(m.key));
+    case MessageKind::kChar: return "char:" + std::to_string(m.character);
+    default: return "other";
   }
 }
 
@@ -76,11 +72,16 @@ struct KeypadCase {
 
 TEST(KeyPressMessages, KeypadFollowsNumLock) {
   const KeypadCase cases[] = {
-      {0, VirtualKey::kNumpad0, '0', VirtualKey::kInsert},   {1, VirtualKey::kNumpad1, '1', VirtualKey::kEnd},
-      {2, VirtualKey::kNumpad2, '2', VirtualKey::kDown},     {3, VirtualKey::kNumpad3, '3', VirtualKey::kPageDown},
-      {4, VirtualKey::kNumpad4, '4', VirtualKey::kLeft},     {5, VirtualKey::kNumpad5, '5', VirtualKey::kClear},
-      {6, VirtualKey::kNumpad6, '6', VirtualKey::kRight},    {7, VirtualKey::kNumpad7, '7', VirtualKey::kHome},
-      {8, VirtualKey::kNumpad8, '8', VirtualKey::kUp},       {9, VirtualKey::kNumpad9, '9', VirtualKey::kPageUp},
+      {0, VirtualKey::kNumpad0, '0', VirtualKey::kInsert},
+      {1, VirtualKey::kNumpad1, '1', VirtualKey::kEnd},
+      {2, VirtualKey::kNumpad2, '2', VirtualKey::kDown},
+      {3, VirtualKey::kNumpad3, '3', VirtualKey::kPageDown},
+      {4, VirtualKey::kNumpad4, '4', VirtualKey::kLeft},
+      {5, VirtualKey::kNumpad5, '5', VirtualKey::kClear},
+      {6, VirtualKey::kNumpad6, '6', VirtualKey::kRight},
+      {7, VirtualKey::kNumpad7, '7', VirtualKey::kHome},
+      {8, VirtualKey::kNumpad8, '8', VirtualKey::kUp},
+      {9, VirtualKey::kNumpad9, '9', VirtualKey::kPageUp},
       {10, VirtualKey::kNumpadDecimal, '.', VirtualKey::kDelete},
   };
   for (const KeypadCase& c : cases) {

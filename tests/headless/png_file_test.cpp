@@ -51,8 +51,7 @@ class PngTest : public ::testing::Test {
 };
 
 TEST_F(PngTest, WritesEightBitRgbRowByRow) {
-  const std::uint32_t pixels[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu,
-                                  0xFF800080u, 0xFFFFFFFFu, 0xFF010203u};
+  const std::uint32_t pixels[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF800080u, 0xFFFFFFFFu, 0xFF010203u};
   std::string error;
   ASSERT_TRUE(WriteRgbPng(dir_ / "p.png", pixels, 3, 2, error)) << error;
   const ReadBack back = ReadPng(dir_ / "p.png");

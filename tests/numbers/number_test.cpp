@@ -54,9 +54,9 @@ void CheckRounding(Convert convert, const std::vector<IntCase>& cases) {
 }
 
 const std::vector<IntCase> kHalvesAwayFromZero = {
-    {0, 0},         {2.5L, 3},     {-2.5L, -3},  {1.49L, 1},   {-0.49L, 0}, {0.5L, 1},
-    {-0.5L, -1},    {1.5L, 2},     {-1.5L, -2},  {0.4999L, 0}, {2.9999998L, 3},
-    {-2.9999998L, -3}, {1e-30L, 0}, {-1e-30L, 0}, {kNaN, kError5},
+    {0, 0},          {2.5L, 3},         {-2.5L, -3}, {1.49L, 1},   {-0.49L, 0},
+    {0.5L, 1},       {-0.5L, -1},       {1.5L, 2},   {-1.5L, -2},  {0.4999L, 0},
+    {2.9999998L, 3}, {-2.9999998L, -3}, {1e-30L, 0}, {-1e-30L, 0}, {kNaN, kError5},
 };
 
 TEST(RoundToInt32, HalvesGoAwayFromZero) {
@@ -68,36 +68,34 @@ TEST(RoundToInt16, HalvesGoAwayFromZero) {
 }
 
 TEST(RoundToInt32, ValuesBeyondItsRangeRaiseOverflow) {
-  CheckRounding([](Ext v) { return RoundToInt32(v); },
-                {{2147483647.0L, 2147483647},
-                 {2147483647.49L, 2147483647},
-                 {2147483647.5L, kError6},
-                 {-2147483648.0L, -2147483648L},
-                 {-2147483648.49L, -2147483648L},
-                 {-2147483648.5L, kError6},
-                 {1e30L, kError6},
-                 {kInf, kError6},
-                 {-kInf, kError6}});
+  CheckRounding([](Ext v) { return RoundToInt32(v); }, {{2147483647.0L, 2147483647},
+                                                        {2147483647.49L, 2147483647},
+                                                        {2147483647.5L, kError6},
+                                                        {-2147483648.0L, -2147483648L},
+                                                        {-2147483648.49L, -2147483648L},
+                                                        {-2147483648.5L, kError6},
+                                                        {1e30L, kError6},
+                                                        {kInf, kError6},
+                                                        {-kInf, kError6}});
 }
 
 TEST(RoundToInt16, ValuesBeyondItsRangeRaiseOverflow) {
-  CheckRounding([](Ext v) { return RoundToInt16(v); },
-                {{32767, 32767},
-                 {32767.49L, 32767},
-                 {32767.5L, kError6},
-                 {-32768, -32768},
-                 {-32768.49L, -32768},
-                 {-32768.5L, kError6},
-                 {65535, kError6},
-                 {kInf, kError6}});
+  CheckRounding([](Ext v) { return RoundToInt16(v); }, {{32767, 32767},
+                                                        {32767.49L, 32767},
+                                                        {32767.5L, kError6},
+                                                        {-32768, -32768},
+                                                        {-32768.49L, -32768},
+                                                        {-32768.5L, kError6},
+                                                        {65535, kError6},
+                                                        {kInf, kError6}});
 }
 
 // --- Stores ------------------------------------------------------------------
 
 TEST(RoundToSingle, RoundsToNearestWithTiesToEven) {
   const std::vector<std::pair<long double, float>> cases = {
-      {1.0L + 0x1p-24L, 1.0f},                      // tie: down to the even significand
-      {1.0L + 3 * 0x1p-24L, 1.0f + 0x1p-22f},       // tie: up to the even significand
+      {1.0L + 0x1p-24L, 1.0f},                        // tie: down to the even significand
+      {1.0L + 3 * 0x1p-24L, 1.0f + 0x1p-22f},         // tie: up to the even significand
       {1.0L + 0x1p-24L + 0x1p-60L, 1.0f + 0x1p-23f},  // just above the tie
       {16777217.0L, 16777216.0f},
       {16777219.0L, 16777220.0f},
@@ -119,13 +117,16 @@ TEST(RoundToSingle, BeyondTheSingleRangeRaisesOverflow) {
   EXPECT_EQ(ErrorRaisedBy([&] { EXPECT_EQ(RoundToSingle(Ext(0x1.fffffefp127L)), kMax); }), 0);
   EXPECT_EQ(ErrorRaisedBy([&] { EXPECT_EQ(RoundToSingle(Ext(-0x1.fffffefp127L)), -kMax); }), 0);
   for (long double value : {0x1.ffffffp127L, -0x1.ffffffp127L, 1e39L, -1e39L, 1e4000L}) {
-    EXPECT_EQ(ErrorRaisedBy([&] { RoundToSingle(Ext(value)); }), error::kOverflow)
-        << static_cast<double>(value);
+    EXPECT_EQ(ErrorRaisedBy([&] { RoundToSingle(Ext(value)); }), error::kOverflow) << static_cast<double>(value);
   }
 }
 
 TEST(Single, StoringTooLargeAValueRaisesOverflow) {
-  EXPECT_EQ(ErrorRaisedBy([] { Single s = Ext(1e39); (void)s; }), error::kOverflow);
+  EXPECT_EQ(ErrorRaisedBy([] {
+              Single s = Ext(1e39);
+              (void)s;
+            }),
+            error::kOverflow);
   EXPECT_EQ(ErrorRaisedBy([] {
               Single big(3e38f);
               Single s;
@@ -204,9 +205,8 @@ TEST(Arithmetic, IgnoredErrorsLetTheOperationGoOn) {
   EXPECT_TRUE(std::isnan((Ext(0) / Ext(0)).value()));
   EXPECT_EQ(RoundToInt32(Ext(1e30L)), std::numeric_limits<std::int32_t>::max());
   EXPECT_EQ(RoundToInt16(Ext(-1e30L)), std::numeric_limits<std::int16_t>::min());
-  EXPECT_EQ(recorder.raised(),
-            (std::vector<int>{error::kDivisionByZero, error::kDivisionByZero,
-                              error::kDivisionByZero, error::kOverflow, error::kOverflow}));
+  EXPECT_EQ(recorder.raised(), (std::vector<int>{error::kDivisionByZero, error::kDivisionByZero, error::kDivisionByZero,
+                                                 error::kOverflow, error::kOverflow}));
 }
 
 TEST(SineAndCosine, AskedAgainGiveExactlyTheFirstResultsAndErrorsEveryTime) {
@@ -239,8 +239,8 @@ TEST(SineAndCosine, AskedAgainGiveExactlyTheFirstResultsAndErrorsEveryTime) {
 
 TEST(Floor, RoundsTowardsMinusInfinity) {
   const std::vector<std::pair<long double, long double>> cases = {
-      {2.7L, 2},  {-0.5L, -1}, {-2.7L, -3}, {2, 2}, {-2, -2},
-      {0, 0},     {0.999999999L, 0}, {199.99998L, 199}, {-1e-30L, -1},
+      {2.7L, 2}, {-0.5L, -1},       {-2.7L, -3},       {2, 2},        {-2, -2},
+      {0, 0},    {0.999999999L, 0}, {199.99998L, 199}, {-1e-30L, -1},
   };
   for (const auto& [value, expected] : cases) {
     EXPECT_EQ(Floor(Ext(value)).value(), expected) << static_cast<double>(value);
@@ -273,10 +273,9 @@ TEST(ProbeRing, PointsAroundTheBallRoundAsTheGameReadsThem) {
   const Single ball_x = Ext(100), ball_y = Ext(300);
   const Single deg_to_rad = Ext(0.01745329238474369);
   const std::vector<std::pair<int, int>> expected = {
-      {100, 306}, {102, 306}, {103, 305}, {104, 304}, {105, 303}, {106, 302}, {106, 300},
-      {106, 298}, {105, 297}, {104, 296}, {103, 295}, {102, 294}, {100, 294}, {98, 294},
-      {97, 295},  {96, 296},  {95, 297},  {94, 298},  {94, 300},  {94, 302},  {95, 303},
-      {96, 304},  {97, 305},  {98, 306},  {100, 306}};
+      {100, 306}, {102, 306}, {103, 305}, {104, 304}, {105, 303}, {106, 302}, {106, 300}, {106, 298}, {105, 297},
+      {104, 296}, {103, 295}, {102, 294}, {100, 294}, {98, 294},  {97, 295},  {96, 296},  {95, 297},  {94, 298},
+      {94, 300},  {94, 302},  {95, 303},  {96, 304},  {97, 305},  {98, 306},  {100, 306}};
   std::vector<std::pair<int, int>> points;
   Single probe_angle = Ext(0);
   while (probe_angle <= 360) {
@@ -310,31 +309,15 @@ TEST(ProbeRing, OffsetsAreTheSameSinglesOnEveryBuild) {
     std::uint32_t dy;
   };
   const Case cases[] = {
-    {0, 0x00000000u, 0x40C00000u},
-    {15, 0x3FC6C5E5u, 0x40B97530u},
-    {30, 0x40400000u, 0x40A646E1u},
-    {45, 0x4087C3B6u, 0x4087C3B6u},
-    {60, 0x40A646E1u, 0x40400000u},
-    {75, 0x40B97530u, 0x3FC6C5E6u},
-    {90, 0x40C00000u, 0x339CC875u},
-    {105, 0x40B97530u, 0xBFC6C5E4u},
-    {120, 0x40A646E2u, 0xC0400000u},
-    {135, 0x4087C3B7u, 0xC087C3B6u},
-    {150, 0x40400000u, 0xC0A646E1u},
-    {165, 0x3FC6C5E6u, 0xC0B97530u},
-    {180, 0x341CC875u, 0xC0C00000u},
-    {195, 0xBFC6C5E4u, 0xC0B97530u},
-    {210, 0xC03FFFFFu, 0xC0A646E2u},
-    {225, 0xC087C3B6u, 0xC087C3B7u},
-    {240, 0xC0A646E1u, 0xC0400001u},
-    {255, 0xC0B97530u, 0xBFC6C5E7u},
-    {270, 0xC0C00000u, 0xB46B2CAFu},
-    {285, 0xC0B97530u, 0x3FC6C5E3u},
-    {300, 0xC0A646E2u, 0x403FFFFFu},
-    {315, 0xC087C3B7u, 0x4087C3B6u},
-    {330, 0xC0400001u, 0x40A646E1u},
-    {345, 0xBFC6C5E7u, 0x40B97530u},
-    {360, 0xB49CC875u, 0x40C00000u},
+      {0, 0x00000000u, 0x40C00000u},   {15, 0x3FC6C5E5u, 0x40B97530u},  {30, 0x40400000u, 0x40A646E1u},
+      {45, 0x4087C3B6u, 0x4087C3B6u},  {60, 0x40A646E1u, 0x40400000u},  {75, 0x40B97530u, 0x3FC6C5E6u},
+      {90, 0x40C00000u, 0x339CC875u},  {105, 0x40B97530u, 0xBFC6C5E4u}, {120, 0x40A646E2u, 0xC0400000u},
+      {135, 0x4087C3B7u, 0xC087C3B6u}, {150, 0x40400000u, 0xC0A646E1u}, {165, 0x3FC6C5E6u, 0xC0B97530u},
+      {180, 0x341CC875u, 0xC0C00000u}, {195, 0xBFC6C5E4u, 0xC0B97530u}, {210, 0xC03FFFFFu, 0xC0A646E2u},
+      {225, 0xC087C3B6u, 0xC087C3B7u}, {240, 0xC0A646E1u, 0xC0400001u}, {255, 0xC0B97530u, 0xBFC6C5E7u},
+      {270, 0xC0C00000u, 0xB46B2CAFu}, {285, 0xC0B97530u, 0x3FC6C5E3u}, {300, 0xC0A646E2u, 0x403FFFFFu},
+      {315, 0xC087C3B7u, 0x4087C3B6u}, {330, 0xC0400001u, 0x40A646E1u}, {345, 0xBFC6C5E7u, 0x40B97530u},
+      {360, 0xB49CC875u, 0x40C00000u},
   };
   const Single deg_to_rad = Ext(0.01745329238474369);
   for (const Case& c : cases) {

@@ -39,7 +39,8 @@ TEST(RandomSequence, StepsAreTheLinearCongruentialRecurrence) {
   std::uint32_t state = 204;
   for (int i = 0; i < 1000; ++i) {
     const float value = random.Next(1);
-    do state = kA * state + kC; while ((state >> 9) == 0);
+    do state = kA * state + kC;
+    while ((state >> 9) == 0);
     ASSERT_EQ(random.state(), state) << "draw " << i;
     ASSERT_EQ(value, ValueOf(state));
     ASSERT_GT(value, 0.0f);

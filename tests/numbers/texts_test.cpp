@@ -41,10 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
     AllTexts, ProgramTextTest,
     ::testing::Values(
         TextCase{"Title", texts::kTitle, "スタート・・・何かキーを押してね", 32},
-        TextCase{"KeyHelp", texts::kKeyHelp,
-                 "止まる　４　進む　６　上に行く　８　下に行く　２  カーソールでもOK", 66},
-        TextCase{"ScoreLabel", texts::kScoreLabel, "ｽｺｱ", 3},
-        TextCase{"CloseCaption", texts::kCloseCaption, "終了", 4},
+        TextCase{"KeyHelp", texts::kKeyHelp, "止まる　４　進む　６　上に行く　８　下に行く　２  カーソールでもOK", 66},
+        TextCase{"ScoreLabel", texts::kScoreLabel, "ｽｺｱ", 3}, TextCase{"CloseCaption", texts::kCloseCaption, "終了", 4},
         TextCase{"CloseQuestion", texts::kCloseQuestion, "ゲームを終了しますか？", 22},
         TextCase{"ReportLine", texts::kReportLine, "\r\n%s [%u行]:エラー[%d]", 22},
         TextCase{"InterruptLine", texts::kInterruptLine, "%s %s[%u行] %s", 14},
@@ -55,8 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"CopyTextAndPicture", texts::kCopyTextAndPicture, "テキスト/グラフィック(&M)", 25},
         TextCase{"NotEnoughMemory", texts::kNotEnoughMemory, "メモリが足りません", 18},
         TextCase{"SystemFailure", texts::kSystemFailure, "システムに異常があります", 24},
-        TextCase{"CannotOpenClipboard", texts::kCannotOpenClipboard,
-                 "クリップボードをオープンできません", 34},
+        TextCase{"CannotOpenClipboard", texts::kCannotOpenClipboard, "クリップボードをオープンできません", 34},
         TextCase{"CannotOpenWindow", texts::kCannotOpenWindow, "ウィンドウをオープンできません", 30}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
@@ -70,7 +67,7 @@ TEST(ProgramTexts, KeyHelpMixesFullAndHalfWidthAsDrawn) {
   EXPECT_EQ(help.substr(48, 2), "  ");
   EXPECT_EQ(help.substr(50, 2), "\x83\x4a");  // "カ"
   EXPECT_EQ(help.substr(64), "OK");
-  EXPECT_EQ(help.substr(6, 2), "\x81\x40");   // the full-width space after "止まる"
+  EXPECT_EQ(help.substr(6, 2), "\x81\x40");  // the full-width space after "止まる"
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 namespace {
 
 // The stored item as its bytes (one per character), or "<none>".
+// clang-format off
 EM_JS(char*, stored_item, (const char* key), {
   const value = localStorage.getItem(UTF8ToString(key));
   const text = value === null ? "<none>" : value;
@@ -19,6 +20,7 @@ EM_JS(char*, stored_item, (const char* key), {
   return buffer;
 });
 EM_JS(void, refuse_storage, (int refuse), { localStorage.refuse = refuse !== 0; });
+// clang-format on
 
 std::string Stored(const std::string& key) {
   char* raw = stored_item(key.c_str());

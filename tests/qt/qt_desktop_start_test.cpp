@@ -71,7 +71,8 @@ TEST(DesktopStart, QtsWordsForALostDisplayGetAPlainLineOfTheProgramsOwn) {
     EXPECT_EQ(LostDisplayLine(c.qt_message, Reading(both)), c.line) << c.qt_message;
     EXPECT_EQ(PlainFatalQtMessage(c.qt_message, Reading(both)), c.line) << c.qt_message;  // when Qt makes it fatal
   }
-  EXPECT_EQ(LostDisplayLine(cases[0].qt_message, Reading({})), "lost the connection to the display; the game has ended");
+  EXPECT_EQ(LostDisplayLine(cases[0].qt_message, Reading({})),
+            "lost the connection to the display; the game has ended");
   EXPECT_EQ(LostDisplayLine("QXcbConnection: XCB error: 3 (BadWindow)", Reading(both)), std::nullopt);
 }
 

@@ -44,17 +44,18 @@ void WhenShown(std::function<QWidget*()> find, std::function<void(Widget*)> act)
 // --- the copy commands ---
 
 void ChooseCopyCommand(int index) {
-  WhenShown<QMenu>([] { return QApplication::activePopupWidget(); }, [index](QMenu* menu) {
-    ASSERT_EQ(menu->actions().size(), 1);
-    QMenu* copy = menu->actions()[0]->menu();
-    ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(menu->actions()[0]->text(), QString::fromUtf8("コピー(&Y)"));
-    ASSERT_EQ(copy->actions().size(), 2);
-    EXPECT_EQ(copy->actions()[0]->text(), QString::fromUtf8("テキスト(&T)"));
-    EXPECT_EQ(copy->actions()[1]->text(), QString::fromUtf8("テキスト/グラフィック(&M)"));
-    copy->actions()[index]->trigger();
-    menu->close();
-  });
+  WhenShown<QMenu>([] { return QApplication::activePopupWidget(); },
+                   [index](QMenu* menu) {
+                     ASSERT_EQ(menu->actions().size(), 1);
+                     QMenu* copy = menu->actions()[0]->menu();
+                     ASSERT_NE(copy, nullptr);
+                     EXPECT_EQ(menu->actions()[0]->text(), QString::fromUtf8("コピー(&Y)"));
+                     ASSERT_EQ(copy->actions().size(), 2);
+                     EXPECT_EQ(copy->actions()[0]->text(), QString::fromUtf8("テキスト(&T)"));
+                     EXPECT_EQ(copy->actions()[1]->text(), QString::fromUtf8("テキスト/グラフィック(&M)"));
+                     copy->actions()[index]->trigger();
+                     menu->close();
+                   });
 }
 
 class QtCopyCommandsTest : public QtWindowTest {
@@ -76,12 +77,13 @@ TEST_F(QtCopyCommandsTest, TheContextMenuQueuesTheCopyCommands) {
 TEST_F(QtCopyCommandsTest, AWindowDestroyedWhileItsMenuIsOpenLeavesQtIntact) {
   // The window goes while the menu's own loop runs inside one of the window's
   // handlers: it is hidden at once and deleted only once Qt has returned.
-  WhenShown<QMenu>([] { return QApplication::activePopupWidget(); }, [this](QMenu*) {
-    windows_.DestroyMainWindow();
-    EXPECT_FALSE(windows_.MainWindowExists());
-  });
-  QCoreApplication::postEvent(window_, new QContextMenuEvent(QContextMenuEvent::Mouse, QPoint(10, 10),
-                                                             window_->mapToGlobal(QPoint(10, 10))));
+  WhenShown<QMenu>([] { return QApplication::activePopupWidget(); },
+                   [this](QMenu*) {
+                     windows_.DestroyMainWindow();
+                     EXPECT_FALSE(windows_.MainWindowExists());
+                   });
+  QCoreApplication::postEvent(
+      window_, new QContextMenuEvent(QContextMenuEvent::Mouse, QPoint(10, 10), window_->mapToGlobal(QPoint(10, 10))));
   windows_.PeekMessage(false);
   EXPECT_FALSE(windows_.MainWindowExists());
   EXPECT_EQ(windows_.main_window(), nullptr);
@@ -127,16 +129,18 @@ class QtMessageBoxTest : public QtWindowTest {
  protected:
   // Shows the box; `answer` presses a button of it once it is open.
   std::optional<BoxAnswer> Show(const MessageBoxRequest& request, std::function<void(QMessageBox*)> answer) {
-    WhenShown<QMessageBox>([] { return QApplication::activeModalWidget(); }, [this, answer](QMessageBox* box) {
-      seen_.caption = box->windowTitle();
-      seen_.text = box->text();
-      seen_.icon = box->icon();
-      seen_.buttons = box->standardButtons();
-      seen_.default_button = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
-      seen_.parent = box->parentWidget();
-      seen_.modal = box->isModal();
-      answer(box);
-    });
+    WhenShown<QMessageBox>([] { return QApplication::activeModalWidget(); },
+                           [this, answer](QMessageBox* box) {
+                             seen_.caption = box->windowTitle();
+                             seen_.text = box->text();
+                             seen_.icon = box->icon();
+                             seen_.buttons = box->standardButtons();
+                             seen_.default_button = box->defaultButton() ? box->standardButton(box->defaultButton())
+                                                                         : QMessageBox::NoButton;
+                             seen_.parent = box->parentWidget();
+                             seen_.modal = box->isModal();
+                             answer(box);
+                           });
     return windows_.ShowMessageBox(request);
   }
   static std::function<void(QMessageBox*)> Click(QMessageBox::StandardButton button) {
@@ -183,15 +187,14 @@ TEST_F(QtMessageBoxTest, EveryButtonSetHasItsButtonsTheFirstOneDefaultAndEachAns
   const ButtonCase cases[] = {
       {ButtonSet::kOk, QMessageBox::Ok, QMessageBox::Ok},
       {ButtonSet::kOkCancel, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok},
-      {ButtonSet::kAbortRetryIgnore, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
-       QMessageBox::Abort},
+      {ButtonSet::kAbortRetryIgnore, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Abort},
       {ButtonSet::kYesNoCancel, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes},
       {ButtonSet::kYesNo, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes},
       {ButtonSet::kRetryCancel, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry},
   };
   const std::pair<QMessageBox::StandardButton, BoxAnswer> answers[] = {
-      {QMessageBox::Ok, BoxAnswer::kOk},       {QMessageBox::Cancel, BoxAnswer::kCancel},
-      {QMessageBox::Abort, BoxAnswer::kAbort}, {QMessageBox::Retry, BoxAnswer::kRetry},
+      {QMessageBox::Ok, BoxAnswer::kOk},         {QMessageBox::Cancel, BoxAnswer::kCancel},
+      {QMessageBox::Abort, BoxAnswer::kAbort},   {QMessageBox::Retry, BoxAnswer::kRetry},
       {QMessageBox::Ignore, BoxAnswer::kIgnore}, {QMessageBox::Yes, BoxAnswer::kYes},
       {QMessageBox::No, BoxAnswer::kNo},
   };
@@ -208,10 +211,8 @@ TEST_F(QtMessageBoxTest, EveryButtonSetHasItsButtonsTheFirstOneDefaultAndEachAns
 
 TEST_F(QtMessageBoxTest, IconsTextAndOwnerFollowTheRequest) {
   const std::pair<BoxIcon, QMessageBox::Icon> icons[] = {
-      {BoxIcon::kStop, QMessageBox::Critical},
-      {BoxIcon::kQuestion, QMessageBox::Question},
-      {BoxIcon::kExclamation, QMessageBox::Warning},
-      {BoxIcon::kInformation, QMessageBox::Information},
+      {BoxIcon::kStop, QMessageBox::Critical},       {BoxIcon::kQuestion, QMessageBox::Question},
+      {BoxIcon::kExclamation, QMessageBox::Warning}, {BoxIcon::kInformation, QMessageBox::Information},
       {BoxIcon::kNone, QMessageBox::NoIcon},
   };
   for (const auto& [icon, qt_icon] : icons) {

@@ -96,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         PressCase{"outside code page 932", Qt::Key_unknown, kNone, "€", VirtualKey::kOther, ""}),
     [](const ::testing::TestParamInfo<PressCase>& info) {
       std::string name;
-      for (const char c : std::string(info.param.name)) name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+      for (const char c : std::string(info.param.name))
+        name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
       return name;
     });
 

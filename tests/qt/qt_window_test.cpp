@@ -143,8 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, QtScrollBarRule,
                                            ResizeCase{300, 200, true, true},
                                            // The vertical bar takes more than a cell of the width
                                            // and so brings the horizontal one.
-                                           ResizeCase{640, 367, true, true},
-                                           ResizeCase{634, 300, true, true}),
+                                           ResizeCase{640, 367, true, true}, ResizeCase{634, 300, true, true}),
                          [](const ::testing::TestParamInfo<ResizeCase>& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
@@ -180,7 +179,7 @@ TEST_F(QtWindowTest, AChangeIsPresentedWhereTheProgramRestsNotHalfWayThroughDraw
   const int reads = picture_.reads();
   windows_.Invalidate(PixelRect{100, 100, 20, 20});
   EXPECT_EQ(picture_.reads(), reads);  // marked only
-  windows_.PeekMessage(false);  // a check point in the middle of a step
+  windows_.PeekMessage(false);         // a check point in the middle of a step
   EXPECT_EQ(picture_.reads(), reads);
   windows_.Sleep(0);  // between two steps
   EXPECT_GT(picture_.reads(), reads);

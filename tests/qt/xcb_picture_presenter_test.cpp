@@ -43,8 +43,8 @@ class VirtualDisplay {
       if (shared_memory) {
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x200x24", "-nolisten", "tcp", nullptr);
       } else {
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x200x24", "-nolisten", "tcp",
-               "-extension", "MIT-SHM", nullptr);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x200x24", "-nolisten", "tcp", "-extension",
+               "MIT-SHM", nullptr);
       }
       _exit(127);
     }
@@ -114,8 +114,8 @@ class XcbPicturePresenterTest : public ::testing::Test {
   std::vector<std::uint32_t> WindowPixels() {
     presenter_->WaitUntilRead();
     xcb_get_image_reply_t* image = xcb_get_image_reply(
-        connection_, xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, 0, 0, kWindowWidth, kWindowHeight,
-                                   0xFFFFFFFFu),
+        connection_,
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, 0, 0, kWindowWidth, kWindowHeight, 0xFFFFFFFFu),
         nullptr);
     std::vector<std::uint32_t> pixels;
     if (image == nullptr) return pixels;
@@ -133,10 +133,10 @@ class XcbPicturePresenterTest : public ::testing::Test {
 
 struct PutCase {
   const char* name;
-  QPoint origin;       // the picture pixel at the window's top-left corner
-  QRegion region;      // picture pixels put
-  QRegion beyond;      // window pixels painted black
-  QRegion inverted;    // window pixels inverted afterwards
+  QPoint origin;     // the picture pixel at the window's top-left corner
+  QRegion region;    // picture pixels put
+  QRegion beyond;    // window pixels painted black
+  QRegion inverted;  // window pixels inverted afterwards
 };
 
 TEST_F(XcbPicturePresenterTest, PutsShowExactlyTheImageWhereTheOriginPutsIt) {
@@ -145,7 +145,9 @@ TEST_F(XcbPicturePresenterTest, PutsShowExactlyTheImageWhereTheOriginPutsIt) {
       {"the whole image", {0, 0}, whole, {}, {}},
       {"two boxes apart", {0, 0}, QRegion(2, 3, 5, 4) + QRegion(40, 10, 3, 30), {}, {}},
       {"scrolled by whole cells", {8, 16}, QRegion(8, 16, kImageWidth - 8, kImageHeight - 16), {}, {}},
-      {"beyond the image black", {0, 0}, whole,
+      {"beyond the image black",
+       {0, 0},
+       whole,
        QRegion(kImageWidth, 0, kWindowWidth - kImageWidth, kWindowHeight) +
            QRegion(0, kImageHeight, kImageWidth, kWindowHeight - kImageHeight),
        {}},
@@ -163,8 +165,8 @@ TEST_F(XcbPicturePresenterTest, PutsShowExactlyTheImageWhereTheOriginPutsIt) {
     for (int y = 0; y < kWindowHeight; ++y) {
       for (int x = 0; x < kWindowWidth; ++x) {
         const QPoint picture(x + c.origin.x(), y + c.origin.y());
-        std::uint32_t expected = c.region.contains(picture) ? Pattern(picture.x(), picture.y()) & 0xFFFFFFu
-                                                            : kBackground;
+        std::uint32_t expected =
+            c.region.contains(picture) ? Pattern(picture.x(), picture.y()) & 0xFFFFFFu : kBackground;
         if (c.beyond.contains(QPoint(x, y))) expected = 0;
         if (c.inverted.contains(QPoint(x, y))) expected ^= 0xFFFFFFu;
         if (shown[y * kWindowWidth + x] != expected && ++wrong <= 3) {

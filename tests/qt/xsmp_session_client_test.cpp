@@ -235,8 +235,7 @@ TEST_F(SessionClientTest, TheManagersDeathClosesTheConnectionAndWithdrawsTheQuer
 
 TEST(SessionClient, AManagerThatCannotBeReachedIsReportedAndLeftAlone) {
   Heard heard;
-  EXPECT_EQ(XsmpSessionClient::Connect("local/nowhere:/nonexistent/glidebox-no-manager", "glidebox", heard),
-            nullptr);
+  EXPECT_EQ(XsmpSessionClient::Connect("local/nowhere:/nonexistent/glidebox-no-manager", "glidebox", heard), nullptr);
   EXPECT_THAT(heard.what, IsEmpty());
 }
 

@@ -61,7 +61,7 @@ class Watcher : public GameObserver {
 
 // Runs the program on `windows` until it ends or waits with nothing left.
 Seen Play(HeadlessWindowSystem& windows, WindowSystem& program_windows, const std::filesystem::path& state_dir,
-         GameState& state, GameObserver* also = nullptr) {
+          GameState& state, GameObserver* also = nullptr) {
   Seen seen;
   Watcher watcher(seen, also);
   FreeTypeTextRasteriser text;
@@ -147,8 +147,7 @@ INSTANTIATE_TEST_SUITE_P(ReplayCases, RecordingRoundTrip,
                          ::testing::Values("tests/replay/cases/close.script", "tests/replay/cases/interrupt.script",
                                            "tests/replay/cases/long.script", "tests/replay/cases/quiet.script",
                                            "tests/replay/cases/session.script", "tests/replay/cases/steering.script",
-                                           "tests/replay/cases/window.script",
-                                           "tools/replay/example.script"),
+                                           "tests/replay/cases/window.script", "tools/replay/example.script"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                            std::string name = std::filesystem::path(info.param).stem().string();
                            return name;
@@ -159,9 +158,7 @@ INSTANTIATE_TEST_SUITE_P(ReplayCases, RecordingRoundTrip,
 TEST(RecordingFile, AnExistingFileIsReplacedOnlyOnceTheGameHasStarted) {
   testing::TemporaryFolder folder;
   const std::filesystem::path file = folder.path() / "game.script";
-  {
-    std::ofstream(file) << "an older recording\n";
-  }
+  { std::ofstream(file) << "an older recording\n"; }
   {
     HeadlessWindowSystem windows;
     windows.FailWindowCreation();

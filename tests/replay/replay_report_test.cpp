@@ -41,9 +41,18 @@ TEST(JsonText, ExtremeSinglesReadBackExactlyAndAreJsonNumbers) {
   // JSON's number grammar: no "inf", no leading "+", no bare ".5" or "5.".
   const std::regex json_number(R"(-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?)");
   const float cases[] = {
-      -0.0f, 0.1f, 1.0f / 3.0f, 16777216.0f, 16777218.0f, 1e10f, 1e20f, -1e-10f,
-      std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
-      std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
+      -0.0f,
+      0.1f,
+      1.0f / 3.0f,
+      16777216.0f,
+      16777218.0f,
+      1e10f,
+      1e20f,
+      -1e-10f,
+      std::numeric_limits<float>::max(),
+      std::numeric_limits<float>::lowest(),
+      std::numeric_limits<float>::min(),
+      std::numeric_limits<float>::denorm_min(),
   };
   for (const float value : cases) {
     const std::string text = JsonNumber(value);
@@ -83,28 +92,29 @@ TEST(ReplayReport, JsonHoldsEveryFieldWithTextsInUtf8) {
   box.answer.reset();
   r.message_boxes.push_back(box);
   r.beeps = 2;
-  EXPECT_EQ(ReportJson(r),
-            "{\n"
-            "  \"ended\": \"exit\",\n"
-            "  \"exit_code\": 0,\n"
-            "  \"virtual_ms\": 1234,\n"
-            "  \"steps\": 56,\n"
-            "  \"rounds\": [0, 19],\n"
-            "  \"state\": {\"BallX\": 100, \"BallY\": 300, \"Score\": 0, \"VerticalMode\": 0, \"HorizontalMode\": 0, "
-            "\"PauseLevel\": 1.5,\n"
-            "    \"PillarX\": [700, 800, 900, 1000, 1100, 1200, 1300],\n"
-            "    \"GapTop\": [114, 285, 117, 137, 128, 186, 239]},\n"
-            "  \"text_layer\": [\n"
-            "    \"中断しました\"\n"
-            "  ],\n"
-            "  \"message_boxes\": [\n"
-            "    {\"caption\": \"終了\", \"text\": \"line\\r\\n\\\"two\\\"\", \"buttons\": \"yes-no\", \"icon\": \"stop\", "
-            "\"answer\": \"no\"},\n"
-            "    {\"caption\": \"終了\", \"text\": \"line\\r\\n\\\"two\\\"\", \"buttons\": \"ok\", \"icon\": "
-            "\"exclamation\", \"answer\": null}\n"
-            "  ],\n"
-            "  \"beeps\": 2\n"
-            "}\n");
+  EXPECT_EQ(
+      ReportJson(r),
+      "{\n"
+      "  \"ended\": \"exit\",\n"
+      "  \"exit_code\": 0,\n"
+      "  \"virtual_ms\": 1234,\n"
+      "  \"steps\": 56,\n"
+      "  \"rounds\": [0, 19],\n"
+      "  \"state\": {\"BallX\": 100, \"BallY\": 300, \"Score\": 0, \"VerticalMode\": 0, \"HorizontalMode\": 0, "
+      "\"PauseLevel\": 1.5,\n"
+      "    \"PillarX\": [700, 800, 900, 1000, 1100, 1200, 1300],\n"
+      "    \"GapTop\": [114, 285, 117, 137, 128, 186, 239]},\n"
+      "  \"text_layer\": [\n"
+      "    \"中断しました\"\n"
+      "  ],\n"
+      "  \"message_boxes\": [\n"
+      "    {\"caption\": \"終了\", \"text\": \"line\\r\\n\\\"two\\\"\", \"buttons\": \"yes-no\", \"icon\": \"stop\", "
+      "\"answer\": \"no\"},\n"
+      "    {\"caption\": \"終了\", \"text\": \"line\\r\\n\\\"two\\\"\", \"buttons\": \"ok\", \"icon\": "
+      "\"exclamation\", \"answer\": null}\n"
+      "  ],\n"
+      "  \"beeps\": 2\n"
+      "}\n");
 }
 
 TEST(ReplayReport, WaitingRunHasNoExitCodeAndEmptyLists) {

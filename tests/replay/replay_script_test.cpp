@@ -33,8 +33,7 @@ TEST(ReplayScript, BadLinesAreNamedWithWhatIsWrong) {
       {"-5 key a\n", 1, "bad time \"-5\": a line starts with whole milliseconds"},
       {"1.5 key a\n", 1, "bad time \"1.5\": a line starts with whole milliseconds"},
       {"+5 key a\n", 1, "bad time \"+5\": a line starts with whole milliseconds"},
-      {"99999999999999999999999 key a\n", 1,
-       "time 99999999999999999999999 out of range (0 to 1000000000000)"},
+      {"99999999999999999999999 key a\n", 1, "time 99999999999999999999999 out of range (0 to 1000000000000)"},
       {"1000000000001 key a\n", 1, "time 1000000000001 out of range (0 to 1000000000000)"},
       {"100 key a\n50 key b\n", 2, "time 50 is before the previous event's time 100"},
       {"100\n", 1, "missing event after the time"},
@@ -200,7 +199,8 @@ TEST(ReplayScript, ScheduledScriptReachesTheWindowSystem) {
   window_spec.client_height = 384;
   ASSERT_TRUE(windows.CreateMainWindow(window_spec, picture));
   const Script script = ParseScript(
-      "10 numlock off\n10 key kp8\n20 ctrl+c\n30 resize 320 200\n40 close\n40 answer no\n50 logoff\n55 endsession\n60 copy text\n");
+      "10 numlock off\n10 key kp8\n20 ctrl+c\n30 resize 320 200\n40 close\n40 answer no\n50 logoff\n55 endsession\n60 "
+      "copy text\n");
   ASSERT_FALSE(script.problem);
   ScheduleScript(script, windows);
 
@@ -287,7 +287,7 @@ TEST(ReplayScriptPositions, ARecordingReadsBackAsPlacedMessagesAndWhatTheGameSho
   const Script script = ParseScript(
       "# recorded\n"
       "2038 @4 keydown kp8\n"
-      "@6 char 56\n"              // no time: the one before
+      "@6 char 56\n"  // no time: the one before
       "2040 @8 keyup kp8\n"
       "2041 @9 logoff sent\n"
       "2041 @9 logoff\n"

@@ -137,8 +137,8 @@ TEST_F(MessageDialogTest, ShowsTheBoxOverTheWindowAndAnswersByTheButton) {
     int answer;
   };
   const Case cases[] = {
-      {BoxAnswer::kOk, 0},    {BoxAnswer::kCancel, 1}, {BoxAnswer::kAbort, 2}, {BoxAnswer::kRetry, 3},
-      {BoxAnswer::kIgnore, 4}, {BoxAnswer::kYes, 5},   {BoxAnswer::kNo, 6},    {std::nullopt, 0},
+      {BoxAnswer::kOk, 0},     {BoxAnswer::kCancel, 1}, {BoxAnswer::kAbort, 2}, {BoxAnswer::kRetry, 3},
+      {BoxAnswer::kIgnore, 4}, {BoxAnswer::kYes, 5},    {BoxAnswer::kNo, 6},    {std::nullopt, 0},
   };
   for (const Case& c : cases) {
     windows.box_answers.push_back(c.pressed);

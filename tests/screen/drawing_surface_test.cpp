@@ -31,10 +31,10 @@ TEST(DrawingSurface, FillInclusiveClipsToTheSurface) {
   };
   const Case cases[] = {
       {1, 1, 2, 2, {1, 1, 2, 2}},
-      {3, 2, 3, 2, {3, 2, 1, 1}},                                 // one pixel
-      {-5, -5, 1, 0, {0, 0, 2, 1}},                               // partly above and left
-      {2, 1, 100, 100, {2, 1, 8, 5}},                             // partly right and below
-      {10, 0, 20, 5, {0, 0, 0, 0}},                               // wholly right
+      {3, 2, 3, 2, {3, 2, 1, 1}},      // one pixel
+      {-5, -5, 1, 0, {0, 0, 2, 1}},    // partly above and left
+      {2, 1, 100, 100, {2, 1, 8, 5}},  // partly right and below
+      {10, 0, 20, 5, {0, 0, 0, 0}},    // wholly right
       {LLONG_MIN / 2, LLONG_MIN / 2, LLONG_MAX / 2, LLONG_MAX / 2, {0, 0, 10, 6}},
   };
   for (const Case& c : cases) {
@@ -47,9 +47,10 @@ TEST(DrawingSurface, FillInclusiveClipsToTheSurface) {
     EXPECT_EQ(painted.height, c.painted.height);
     for (int y = 0; y < 6; ++y) {
       for (int x = 0; x < 10; ++x) {
-        const bool inside = x >= painted.x && x < painted.x + painted.width && y >= painted.y &&
-                            y < painted.y + painted.height;
-        EXPECT_EQ(surface.At(x, y), inside ? kColourTable[colour::kRed] : kColourTable[colour::kBlack]) << x << "," << y;
+        const bool inside =
+            x >= painted.x && x < painted.x + painted.width && y >= painted.y && y < painted.y + painted.height;
+        EXPECT_EQ(surface.At(x, y), inside ? kColourTable[colour::kRed] : kColourTable[colour::kBlack])
+            << x << "," << y;
       }
     }
   }
@@ -69,8 +70,19 @@ TEST(DrawingSurface, RevisionCountsChanges) {
 
 TEST(PixelMapping, NearestWithTiesToEven) {
   const std::pair<double, int> cases[] = {
-      {0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {10.5, 10}, {11.5, 12},
-      {0.49, 0}, {0.51, 1}, {-0.51, -1}, {640, 640}, {-2147483648.0, INT32_MIN}, {2147483647.0, INT32_MAX},
+      {0.5, 0},
+      {1.5, 2},
+      {2.5, 2},
+      {-0.5, 0},
+      {-1.5, -2},
+      {10.5, 10},
+      {11.5, 12},
+      {0.49, 0},
+      {0.51, 1},
+      {-0.51, -1},
+      {640, 640},
+      {-2147483648.0, INT32_MIN},
+      {2147483647.0, INT32_MAX},
       {2147483647.4, INT32_MAX},
   };
   testing::ErrorRecorder errors;
@@ -78,8 +90,8 @@ TEST(PixelMapping, NearestWithTiesToEven) {
 }
 
 TEST(PixelMapping, OutsideThirtyTwoBitsIsError6) {
-  const double cases[] = {2147483647.5, 2147483648.0, -2147483648.6, 1e30, -1e30,
-                          std::numeric_limits<double>::infinity(), std::nan("")};
+  const double cases[] = {
+      2147483647.5, 2147483648.0, -2147483648.6, 1e30, -1e30, std::numeric_limits<double>::infinity(), std::nan("")};
   for (double v : cases) EXPECT_EQ(ErrorRaisedBy([&] { MapToPixel(v); }), 6) << v;
 
   testing::ErrorRecorder ignoring(testing::ErrorRecorder::Mode::kIgnore);

@@ -100,7 +100,9 @@ class FakeWindowSystem : public WindowSystem {
     queue.push_back(quit);
   }
   bool IsKeyHeld(VirtualKey) const override { return false; }
-  void SetSentMessageHandler(std::function<void(const Message&)> handler) override { sent_handler = std::move(handler); }
+  void SetSentMessageHandler(std::function<void(const Message&)> handler) override {
+    sent_handler = std::move(handler);
+  }
   void AnswerEndSession(bool agree) override { end_session_answers.push_back(agree); }
 
   void Sleep(int milliseconds) override { sleeps.push_back(milliseconds); }

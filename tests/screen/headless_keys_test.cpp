@@ -38,7 +38,7 @@ class HeadlessKeys : public ::testing::Test {
 };
 
 TEST_F(HeadlessKeys, TheKeypadSteersWithNumLockOnOrOff) {
-  const std::pair<int, const char*> keypad[] = {{8, "\x1e"}, {2, "\x1f"}, {4, "\x1d"}, {6, "\x1c"},
+  const std::pair<int, const char*> keypad[] = {{8, "\x1e"}, {2, "\x1f"}, {4, "\x1d"},  {6, "\x1c"},
                                                 {7, "\x0b"}, {1, "\x15"}, {10, "\x7f"}, {5, "\x0c"}};
   for (const auto& [key, off] : keypad) {
     SCOPED_TRACE(key);

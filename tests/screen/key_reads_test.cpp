@@ -18,13 +18,9 @@ TEST_F(KeyReads, CodesBecomeCharactersWithDeleteAs127) {
     std::string poll_key;   // what PollKey returns
   };
   const Case cases[] = {
-      {'a', "a", "a"},
-      {'8', "8", "8"},
-      {4, "\x7f", "\x7f"},
-      {30, "\x1e", "\x1e"},
-      {28, "\x1c", "\x1c"},
-      {0xff, "\xff", "\xff"},
-      {0, std::string(1, '\0'), ""},  // PollKey answers a code 0 with the empty text
+      {'a', "a", "a"},      {'8', "8", "8"},        {4, "\x7f", "\x7f"},           {30, "\x1e", "\x1e"},
+      {28, "\x1c", "\x1c"}, {0xff, "\xff", "\xff"}, {0, std::string(1, '\0'), ""},  // PollKey answers a code 0 with the
+                                                                                    // empty text
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.code));

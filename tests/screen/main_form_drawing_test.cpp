@@ -113,7 +113,8 @@ TEST_F(FillBoxTest, BadColourOrCornerDrawsNothing) {
     float x2;
     int error;
   };
-  const Case cases[] = {{-1, 4, 10, 5}, {4, -1, 10, 5}, {16, 4, 10, 5}, {4, 16, 10, 5}, {4, 4, 1e30f, 6}, {4, 4, NAN, 6}};
+  const Case cases[] = {{-1, 4, 10, 5}, {4, -1, 10, 5},   {16, 4, 10, 5},
+                        {4, 16, 10, 5}, {4, 4, 1e30f, 6}, {4, 4, NAN, 6}};
   for (const Case& c : cases) {
     Fill(colour::kGreen);
     windows.invalidated.clear();
@@ -166,10 +167,9 @@ TEST_F(ColourTest, BadCodesAreError5AndChangeNothing) {
 
 TEST(TextLayerColour, FullIntensityBaseColourOfForegroundModEight) {
   const std::pair<int, std::uint32_t> cases[] = {
-      {0, PackRgb(0, 0, 0)},       {1, PackRgb(0, 0, 255)},     {2, PackRgb(255, 0, 0)},
-      {3, PackRgb(255, 0, 255)},   {4, PackRgb(0, 255, 0)},     {5, PackRgb(0, 255, 255)},
-      {6, PackRgb(255, 255, 0)},   {7, PackRgb(255, 255, 255)}, {8, PackRgb(0, 0, 0)},
-      {13, PackRgb(0, 255, 255)},  {15, PackRgb(255, 255, 255)},
+      {0, PackRgb(0, 0, 0)},   {1, PackRgb(0, 0, 255)},    {2, PackRgb(255, 0, 0)},      {3, PackRgb(255, 0, 255)},
+      {4, PackRgb(0, 255, 0)}, {5, PackRgb(0, 255, 255)},  {6, PackRgb(255, 255, 0)},    {7, PackRgb(255, 255, 255)},
+      {8, PackRgb(0, 0, 0)},   {13, PackRgb(0, 255, 255)}, {15, PackRgb(255, 255, 255)},
   };
   for (const auto& [code, rgb] : cases) EXPECT_EQ(TextLayerColour(code), rgb) << code;
 }
@@ -221,7 +221,8 @@ TEST_F(DrawTextTest, ATextDrawnAgainOverUntouchedPixelsChangesNothing) {
   const Case cases[] = {
       {"nothing between", [] {}, false},
       {"a box elsewhere", [this] { form.FillBox(0, 100, 639, 200, colour::kMaroon, colour::kMaroon); }, false},
-      {"a box over one of its cells", [this] { form.FillBox(4, 381, 12, 383, colour::kMaroon, colour::kMaroon); }, true},
+      {"a box over one of its cells", [this] { form.FillBox(4, 381, 12, 383, colour::kMaroon, colour::kMaroon); },
+       true},
       {"a disc reaching it", [this] { form.DrawCircle(20, 376, 5, colour::kRed); }, true},
       {"another text over it", [this] { form.DrawText(0, 380, "ZZ", 1, 2, colour::kCyan); }, true},
       {"the screen cleared", [this] { form.ClearScreen(); }, true},
@@ -279,9 +280,10 @@ TEST_F(DrawTextTest, BadColourRotationOrScaleIsError5) {
     int scale;
   };
   const Case cases[] = {
-      {"colour 16", 16, 0, 1}, {"colour -1", -1, 0, 1},        {"rotation 4", 9, 4, 1},
-      {"rotation -0.1", 9, -0.1f, 1}, {"rotation NaN", 9, NAN, 1}, {"scale 0", 9, 0, 0},
-      {"scale -1", 9, 0, -1}, {"a cell beyond 32767 pixels", 9, 0, 4096},
+      {"colour 16", 16, 0, 1},     {"colour -1", -1, 0, 1},
+      {"rotation 4", 9, 4, 1},     {"rotation -0.1", 9, -0.1f, 1},
+      {"rotation NaN", 9, NAN, 1}, {"scale 0", 9, 0, 0},
+      {"scale -1", 9, 0, -1},      {"a cell beyond 32767 pixels", 9, 0, 4096},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -337,10 +339,10 @@ TEST_F(DrawTextTest, QuarterTurnsTurnAboutTheFirstCellsCorner) {
   };
   const Case cases[] = {
       {0, join(Rect(100, 100, 100, 115), Rect(100, 100, 107, 100))},
-      {1, join(Rect(100, 99, 115, 99), Rect(100, 92, 100, 99))},    // runs upwards
+      {1, join(Rect(100, 99, 115, 99), Rect(100, 92, 100, 99))},     // runs upwards
       {1.7f, join(Rect(100, 99, 115, 99), Rect(100, 92, 100, 99))},  // whole turns count
-      {2, join(Rect(99, 84, 99, 99), Rect(92, 99, 99, 99))},        // upside down
-      {3, join(Rect(84, 100, 99, 100), Rect(99, 100, 99, 107))},    // runs downwards
+      {2, join(Rect(99, 84, 99, 99), Rect(92, 99, 99, 99))},         // upside down
+      {3, join(Rect(84, 100, 99, 100), Rect(99, 100, 99, 107))},     // runs downwards
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rotation);
@@ -354,13 +356,12 @@ TEST_F(DrawTextTest, TurnedTextIsClippedAtTheEdges) {
   Fill(colour::kGreen);
   form.DrawText(0, 4, "A", 1, 1, colour::kCyan, 1);
   // Upright it would be rows 3 up to -4: only rows 0 to 3 are left.
-  EXPECT_EQ(PaintedPixels(form.surface(), Rgb(colour::kGreen)),
-            [] {
-              auto s = Rect(0, 3, 15, 3);
-              auto t = Rect(0, 0, 0, 3);
-              s.insert(t.begin(), t.end());
-              return s;
-            }());
+  EXPECT_EQ(PaintedPixels(form.surface(), Rgb(colour::kGreen)), [] {
+    auto s = Rect(0, 3, 15, 3);
+    auto t = Rect(0, 0, 0, 3);
+    s.insert(t.begin(), t.end());
+    return s;
+  }());
   Fill(colour::kGreen);
   form.DrawText(5000, 5000, "AAAA", 10, 10, colour::kCyan, 2);
   EXPECT_TRUE(PaintedPixels(form.surface(), Rgb(colour::kGreen)).empty());
@@ -372,17 +373,8 @@ using DrawCircleTest = FormTest;
 
 // The footprint for radius 5 around (20, 20).
 const char* const kDisc[] = {
-    "...#####...",
-    "..#######..",
-    ".#########.",
-    "###########",
-    "###########",
-    "###########",
-    "###########",
-    "###########",
-    ".#########.",
-    "..#######..",
-    "...#####...",
+    "...#####...", "..#######..", ".#########.", "###########", "###########", "###########",
+    "###########", "###########", ".#########.", "..#######..", "...#####...",
 };
 
 TEST_F(DrawCircleTest, RadiusFiveFootprint) {
@@ -406,8 +398,10 @@ TEST_F(DrawCircleTest, RadiusFiveFootprint) {
       if (dx * dx + dy * dy <= 25) {
         EXPECT_TRUE(painted.count({20 + dx, 20 + dy})) << dx << "," << dy;
       }
-  for (const Pixel& reach : {Pixel{15, 20}, Pixel{25, 20}, Pixel{20, 15}, Pixel{20, 25}}) EXPECT_TRUE(painted.count(reach));
-  for (const Pixel& corner : {Pixel{15, 15}, Pixel{25, 15}, Pixel{15, 25}, Pixel{25, 25}}) EXPECT_FALSE(painted.count(corner));
+  for (const Pixel& reach : {Pixel{15, 20}, Pixel{25, 20}, Pixel{20, 15}, Pixel{20, 25}})
+    EXPECT_TRUE(painted.count(reach));
+  for (const Pixel& corner : {Pixel{15, 15}, Pixel{25, 15}, Pixel{15, 25}, Pixel{25, 25}})
+    EXPECT_FALSE(painted.count(corner));
   EXPECT_EQ(At(20, 20), Rgb(colour::kRed));
 }
 

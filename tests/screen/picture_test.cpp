@@ -45,8 +45,8 @@ TEST(MainFormOpen, BoxCaptionsGiveTheProgramsNameInCodePage932) {
   };
   const Case cases[] = {
       {"game", "game.EXE"},
-      {"\xe7\xb5\x82\xe4\xba\x86", "\x8f\x49\x97\xb9.EXE"},        // "終了"
-      {"\xf0\x9f\x99\x82", "\xf0\x9f\x99\x82.EXE"},  // no code page 932 form: kept as it is
+      {"\xe7\xb5\x82\xe4\xba\x86", "\x8f\x49\x97\xb9.EXE"},  // "終了"
+      {"\xf0\x9f\x99\x82", "\xf0\x9f\x99\x82.EXE"},          // no code page 932 form: kept as it is
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,8 +105,8 @@ TEST_F(PictureTest, TextIsDrawnOverTheSurfaceAtOneBaseCellPerCharacter) {
     EXPECT_EQ(font.calls[i].cell_height, 16);
     EXPECT_EQ(font.calls[i].rgb, TextLayerColour(7));
   }
-  EXPECT_EQ(picture[5 * kW + 0], TextLayerColour(7));       // the mark of "a"
-  EXPECT_EQ(picture[5 * kW + 3], Rgb(colour::kGreen));      // between strokes
+  EXPECT_EQ(picture[5 * kW + 0], TextLayerColour(7));   // the mark of "a"
+  EXPECT_EQ(picture[5 * kW + 3], Rgb(colour::kGreen));  // between strokes
   // The surface itself is left as it was.
   EXPECT_EQ(At(0, 5), Rgb(colour::kGreen));
   EXPECT_EQ(form.PointColour(0, 0, 5, 1), colour::kGreen);

@@ -19,7 +19,9 @@ const std::uint32_t kWall = kColourTable[colour::kMagenta];
 const std::uint32_t kCorridor = kColourTable[colour::kMaroon];
 const std::uint32_t kGreen = kColourTable[colour::kGreen];
 
-bool Inside(int x, int y, const PixelRect& r) { return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height; }
+bool Inside(int x, int y, const PixelRect& r) {
+  return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
+}
 
 PixelRect FillWall(DrawingSurface& surface) { return surface.FillInclusive(0, 5, 70, 9, kWall); }
 
@@ -33,11 +35,17 @@ TEST(SurfaceMemory, AWallDrawnOverItselfChangesNothingUntilSomethingElseTouchesI
       {"nothing", [](DrawingSurface&) {}, false},
       {"a fill beside it", [](DrawingSurface& s) { s.FillInclusive(0, 10, 63, 20, kCorridor); }, false},
       {"a pillar of its own colour across it", [](DrawingSurface& s) { s.FillInclusive(30, 0, 40, 30, kWall); }, false},
-      {"a strip of another colour over its last row", [](DrawingSurface& s) { s.FillInclusive(0, 9, 10, 30, kCorridor); }, true},
+      {"a strip of another colour over its last row",
+       [](DrawingSurface& s) { s.FillInclusive(0, 9, 10, 30, kCorridor); }, true},
       {"one pixel set", [](DrawingSurface& s) { s.Set(63, 5, kGreen); }, true},
-      {"a painter over one pixel", [](DrawingSurface& s) {
-         s.Paint([](std::uint32_t* p, int w, int) { p[7 * w + 3] = kGreen; return PixelRect{3, 7, 1, 1}; });
-       }, true},
+      {"a painter over one pixel",
+       [](DrawingSurface& s) {
+         s.Paint([](std::uint32_t* p, int w, int) {
+           p[7 * w + 3] = kGreen;
+           return PixelRect{3, 7, 1, 1};
+         });
+       },
+       true},
       {"writable pixels handed out", [](DrawingSurface& s) { s.data()[6 * kW + 1] = kGreen; }, true},
       {"the whole surface cleared", [](DrawingSurface& s) { s.FillAll(kGreen); }, true},
       {"a disc row of another colour", [](DrawingSurface& s) { s.FillInclusive(20, 9, 24, 9, kCorridor); }, true},
@@ -60,8 +68,8 @@ TEST(SurfaceMemory, AWallDrawnOverItselfChangesNothingUntilSomethingElseTouchesI
 TEST(SurfaceMemory, ABoxPartlyOutsideWhatIsKnownIsDrawn) {
   DrawingSurface surface(kW, kH);
   surface.FillInclusive(10, 10, 20, 20, kWall);
-  EXPECT_TRUE(surface.FillInclusive(12, 12, 18, 18, kWall).Empty());  // inside
-  EXPECT_FALSE(surface.FillInclusive(12, 12, 21, 18, kWall).Empty());  // one column beyond
+  EXPECT_TRUE(surface.FillInclusive(12, 12, 18, 18, kWall).Empty());       // inside
+  EXPECT_FALSE(surface.FillInclusive(12, 12, 21, 18, kWall).Empty());      // one column beyond
   EXPECT_FALSE(surface.FillInclusive(12, 12, 18, 18, kCorridor).Empty());  // another colour
   EXPECT_EQ(surface.At(15, 15), kCorridor);
   EXPECT_EQ(surface.At(21, 15), kWall);

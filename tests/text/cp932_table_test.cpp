@@ -31,8 +31,9 @@ std::optional<std::string> Iconv(const char* to, const char* from, const std::st
 }
 
 std::string Utf8Of(char32_t c) {
-  return *Iconv("UTF-8", "UTF-32LE", std::string{static_cast<char>(c & 0xFF), static_cast<char>((c >> 8) & 0xFF),
-                                                  static_cast<char>((c >> 16) & 0xFF), '\0'});
+  return *Iconv("UTF-8", "UTF-32LE",
+                std::string{static_cast<char>(c & 0xFF), static_cast<char>((c >> 8) & 0xFF),
+                            static_cast<char>((c >> 16) & 0xFF), '\0'});
 }
 
 TEST(Cp932Table, EverySingleAndPairDecodesAsIconvDecodesIt) {
@@ -66,8 +67,8 @@ TEST(Cp932Table, EveryCharacterEncodesAsIconvEncodesIt) {
 
 TEST(Cp932Table, MalformedUtf8IsRefusedAsIconvRefusesIt) {
   using namespace std::string_literals;
-  for (const std::string& bad : {"\xC0\xAF"s, "\xE0\x80\xAF"s, "\xED\xA0\x80"s, "\xF4\x90\x80\x80"s, "\xF8\x88\x80\x80\x80"s,
-                                 "\xC3"s, "a\xE3\x81"s, "\x80"s, "\xFE"s, "\xC3\x28"s}) {
+  for (const std::string& bad : {"\xC0\xAF"s, "\xE0\x80\xAF"s, "\xED\xA0\x80"s, "\xF4\x90\x80\x80"s,
+                                 "\xF8\x88\x80\x80\x80"s, "\xC3"s, "a\xE3\x81"s, "\x80"s, "\xFE"s, "\xC3\x28"s}) {
     EXPECT_FALSE(Iconv("CP932", "UTF-8", bad).has_value());
     EXPECT_FALSE(Utf8ToCp932(bad).has_value()) << bad.size() << " bytes";
   }
@@ -96,15 +97,17 @@ TEST(Cp932MappingSource, WritesTheTablesAndTheEncodersExceptions) {
   EXPECT_EQ(exceptions.decode_only, std::vector<std::uint16_t>{0xFFE2});
 
   const std::string source = Cp932MappingSource(small);
-  EXPECT_NE(source.find("const Cp932Pair kCp932ToUnicode[] = {\n  {0x0041, 0x0041}, {0x81CA, 0xFFE2}, {0x81E0, 0x2252}, "
-                        "{0x8790, 0x2252},\n};"),
-            std::string::npos)
+  EXPECT_NE(
+      source.find("const Cp932Pair kCp932ToUnicode[] = {\n  {0x0041, 0x0041}, {0x81CA, 0xFFE2}, {0x81E0, 0x2252}, "
+                  "{0x8790, 0x2252},\n};"),
+      std::string::npos)
       << source;
   EXPECT_NE(source.find("const std::size_t kCp932ToUnicodeSize = 4;"), std::string::npos);
   EXPECT_NE(source.find("const Cp932Pair kUnicodeToCp932Exceptions[] = {\n  {0x005C, 0x00A5}, {0x8790, 0x2252},\n};"),
             std::string::npos);
-  EXPECT_NE(source.find("const char16_t kCp932DecodeOnly[] = {0xFFE2, 0};\nconst std::size_t kCp932DecodeOnlySize = 1;"),
-            std::string::npos);
+  EXPECT_NE(
+      source.find("const char16_t kCp932DecodeOnly[] = {0xFFE2, 0};\nconst std::size_t kCp932DecodeOnlySize = 1;"),
+      std::string::npos);
   EXPECT_NE(source.find("const char32_t kCp932DroppedFirst = 0xE0000;\nconst char32_t kCp932DroppedLast = 0xE007F;"),
             std::string::npos);
 }

@@ -19,9 +19,11 @@ bool IsValidUtf8(const std::string& text) {
   std::size_t i = 0;
   while (i < text.size()) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                               : lead >= 0xF0 && lead < 0xF5                ? 4
-                                                                             : 0;
+    const std::size_t length = lead < 0x80                   ? 1
+                               : lead >= 0xC2 && lead < 0xE0 ? 2
+                               : lead >= 0xE0 && lead < 0xF0 ? 3
+                               : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                             : 0;
     if (length == 0 || i + length > text.size()) return false;
     char32_t code_point = length == 1 ? lead : lead & (0x7Fu >> length);
     for (std::size_t k = 1; k < length; ++k) {
@@ -56,16 +58,15 @@ TEST_P(Cp932RoundTrip, ConvertsBothWaysByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     ProgramTexts, Cp932RoundTrip,
-    ::testing::Values(
-        RoundTripCase{"Title", "スタート・・・何かキーを押してね",
-                      "\x83\x58\x83\x5E\x81\x5B\x83\x67\x81\x45\x81\x45\x81\x45\x89\xBD"
-                      "\x82\xA9\x83\x4C\x81\x5B\x82\xF0\x89\x9F\x82\xB5\x82\xC4\x82\xCB"},
-        RoundTripCase{"ScoreLabelHalfWidthKatakana", "ｽｺｱ", "\xBD\xBA\xB1"},
-        // In code page 932 0x5C is the backslash and 0x7E the tilde, as in ASCII.
-        RoundTripCase{"AsciiWithBackslashAndTilde", "C:\\a~b 019", "C:\\a~b 019"},
-        RoundTripCase{"EmbeddedNul", "A\0B"s, "A\0B"s},
-        RoundTripCase{"SecondByteInAsciiRange", "ソ表", "\x83\x5C\x95\x5C"},
-        RoundTripCase{"Empty", "", ""}),
+    ::testing::Values(RoundTripCase{"Title", "スタート・・・何かキーを押してね",
+                                    "\x83\x58\x83\x5E\x81\x5B\x83\x67\x81\x45\x81\x45\x81\x45\x89\xBD"
+                                    "\x82\xA9\x83\x4C\x81\x5B\x82\xF0\x89\x9F\x82\xB5\x82\xC4\x82\xCB"},
+                      RoundTripCase{"ScoreLabelHalfWidthKatakana", "ｽｺｱ", "\xBD\xBA\xB1"},
+                      // In code page 932 0x5C is the backslash and 0x7E the tilde, as in ASCII.
+                      RoundTripCase{"AsciiWithBackslashAndTilde", "C:\\a~b 019", "C:\\a~b 019"},
+                      RoundTripCase{"EmbeddedNul", "A\0B"s, "A\0B"s},
+                      RoundTripCase{"SecondByteInAsciiRange", "ソ表", "\x83\x5C\x95\x5C"},
+                      RoundTripCase{"Empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cp932Texts, ProgramTextsHaveTheirStoredLengths) {
@@ -152,10 +153,8 @@ TEST(Utf8ToCp932, RefusesWhatCodePage932CannotHold) {
     std::string utf8;
   };
   const Case cases[] = {
-      {"TruncatedSequence", "ab\xE3\x81"},
-      {"InvalidByte", "\xFF"},
-      {"LoneContinuationByte", "\x80"},
-      {"Emoji", "\xF0\x9F\x98\x80"},
+      {"TruncatedSequence", "ab\xE3\x81"}, {"InvalidByte", "\xFF"},
+      {"LoneContinuationByte", "\x80"},    {"Emoji", "\xF0\x9F\x98\x80"},
       {"LatinWithAccent", "caf\xC3\xA9"},
   };
   for (const Case& c : cases) EXPECT_FALSE(Utf8ToCp932(c.utf8).has_value()) << c.name;
@@ -166,8 +165,8 @@ TEST(Cp932CharToCodePoint, DecodesOneCharacter) {
     std::string character;
     char32_t code_point;
   };
-  const Case cases[] = {{"A", U'A'},          {"\x5C", U'\\'},        {"\x82\xA0", U'あ'},
-                        {"\x81\x40", U'\u3000'}, {"\xB1", U'\uFF71'}, {"\x83\x5C", U'ソ'}};
+  const Case cases[] = {{"A", U'A'},         {"\x5C", U'\\'},    {"\x82\xA0", U'あ'}, {"\x81\x40", U'\u3000'},
+                        {"\xB1", U'\uFF71'}, {"\x83\x5C", U'ソ'}};
   for (const Case& c : cases) {
     const auto decoded = Cp932CharToCodePoint(c.character);
     ASSERT_TRUE(decoded.has_value());

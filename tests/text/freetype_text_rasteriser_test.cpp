@@ -61,7 +61,8 @@ std::vector<Change> Changes(const Buffer& before, const Buffer& after) {
 // Each pixel a different value, so that any pixel written in another colour shows.
 Buffer PatternedBuffer(int w, int h) {
   Buffer buffer(w, h, 0);
-  for (std::size_t i = 0; i < buffer.pixels.size(); ++i) buffer.pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+  for (std::size_t i = 0; i < buffer.pixels.size(); ++i)
+    buffer.pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
   return buffer;
 }
 
@@ -183,8 +184,8 @@ TEST_F(FreeTypeTextRasteriserTest, CharactersTakeOneCellPerByte) {
   int wide_ink_in_second_half = 0;
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 8; ++x) {
-      ASSERT_EQ(line.at(x, y), single.at(x, y));           // first "A" as alone
-      ASSERT_EQ(line.at(24 + x, y), single.at(x, y));      // last "A" three cells in
+      ASSERT_EQ(line.at(x, y), single.at(x, y));       // first "A" as alone
+      ASSERT_EQ(line.at(24 + x, y), single.at(x, y));  // last "A" three cells in
     }
     for (int x = 8; x < 24; ++x) wide_ink_in_second_half += (x >= 16 && line.at(x, y) == kYellow);
     for (int x = 32; x < 64; ++x) ASSERT_EQ(line.at(x, y), kGreen);
@@ -274,11 +275,24 @@ TEST_F(FreeTypeTextRasteriserTest, ClipsAtEveryEdgeAndFarAway) {
   struct Case {
     long long x, y;
   };
-  const Case cases[] = {{-40, -20},         {-kTextWidth + 3, 0}, {100, -kCh + 2},  {70, 30},
-                        {-kTextWidth, 0},   {0, -kCh},            {120, 64},        {119, 63},
-                        {-100000, 10},      {10, -100000},        {LLONG_MIN, 0},   {0, LLONG_MIN},
-                        {LLONG_MAX, 0},     {0, LLONG_MAX},       {LLONG_MIN, LLONG_MIN}, {LLONG_MAX, LLONG_MAX},
-                        {LLONG_MAX - 8, 0}, {LLONG_MIN + 8, 0}};
+  const Case cases[] = {{-40, -20},
+                        {-kTextWidth + 3, 0},
+                        {100, -kCh + 2},
+                        {70, 30},
+                        {-kTextWidth, 0},
+                        {0, -kCh},
+                        {120, 64},
+                        {119, 63},
+                        {-100000, 10},
+                        {10, -100000},
+                        {LLONG_MIN, 0},
+                        {0, LLONG_MIN},
+                        {LLONG_MAX, 0},
+                        {0, LLONG_MAX},
+                        {LLONG_MIN, LLONG_MIN},
+                        {LLONG_MAX, LLONG_MAX},
+                        {LLONG_MAX - 8, 0},
+                        {LLONG_MIN + 8, 0}};
   for (const Case& c : cases) {
     Buffer small(120, 64, kGreen);
     Draw(small, c.x, c.y, text, kCw, kCh, kYellow);
@@ -295,7 +309,9 @@ TEST_F(FreeTypeTextRasteriserTest, ClipsAtEveryEdgeAndFarAway) {
 
 TEST_F(FreeTypeTextRasteriserTest, MissingGlyphIsReportedOnceAndDrawsNothing) {
   // 0xF040 is the first user-defined character (U+E000), which the face lacks.
-  const std::string text = "\xF0\x40" "A\xF0\x40";
+  const std::string text =
+      "\xF0\x40"
+      "A\xF0\x40";
   Buffer alone(48, 32, kGreen);
   Draw(alone, 16, 0, "A", 8, 32, kYellow);
   reports_->clear();

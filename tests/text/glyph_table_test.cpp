@@ -45,9 +45,8 @@ class BuiltInGlyphs : public ::testing::Test {
     FreeTypeTextRasteriserOptions options;
     options.report = [](const std::string&) {};
     font_ = new FreeTypeTextRasteriser(std::move(options));
-    table_ = new GlyphTableTextRasteriser(BuiltInGlyphTable(), [](const std::string& message) {
-      ADD_FAILURE() << "unexpected report: " << message;
-    });
+    table_ = new GlyphTableTextRasteriser(
+        BuiltInGlyphTable(), [](const std::string& message) { ADD_FAILURE() << "unexpected report: " << message; });
   }
   static void TearDownTestSuite() {
     delete font_;
@@ -61,10 +60,10 @@ class BuiltInGlyphs : public ::testing::Test {
                          long long y) {
     Buffer by_font = Patterned(width, height);
     Buffer by_table = by_font;
-    const PixelRect font_rect = font_->Draw(by_font.pixels.data(), width, height, x, y, text, cell_width, cell_height,
-                                            0xFFFFFF00u);
-    const PixelRect table_rect = table_->Draw(by_table.pixels.data(), width, height, x, y, text, cell_width,
-                                              cell_height, 0xFFFFFF00u);
+    const PixelRect font_rect =
+        font_->Draw(by_font.pixels.data(), width, height, x, y, text, cell_width, cell_height, 0xFFFFFF00u);
+    const PixelRect table_rect =
+        table_->Draw(by_table.pixels.data(), width, height, x, y, text, cell_width, cell_height, 0xFFFFFF00u);
     const auto where = [&] {
       std::string bytes;
       for (const unsigned char c : text) bytes += std::to_string(c) + " ";
@@ -106,8 +105,8 @@ TEST_F(BuiltInGlyphs, EveryTextOfTheProgramIsTheSameAtTheBaseCell) {
   for (const std::string_view text :
        {texts::kTitle, texts::kKeyHelp, texts::kScoreLabel, texts::kCloseCaption, texts::kCloseQuestion,
         texts::kReportLine, texts::kInterruptLine, texts::kInterrupted, texts::kKeyRequest, texts::kCannotOpenWindow,
-        texts::kCopyMenu, texts::kCopyText, texts::kCopyTextAndPicture, texts::kNotEnoughMemory,
-        texts::kSystemFailure, texts::kCannotOpenClipboard}) {
+        texts::kCopyMenu, texts::kCopyText, texts::kCopyTextAndPicture, texts::kNotEnoughMemory, texts::kSystemFailure,
+        texts::kCannotOpenClipboard}) {
     ExpectSame(text, 8, 16, 640, 384, 0, 368);
   }
 }
@@ -128,9 +127,9 @@ std::vector<Placed> GameTexts() {
       {"title cut at the left and the top", std::string(texts::kTitle), 2, 3, -7, -5},
       {"key help cut at the right", std::string(texts::kKeyHelp), 1, 2, 300, 100},
   };
-  for (const float score : {0.0f, 7.0f, 1234.5f, -0.25f, 123456.7f, 1.0e-7f, 3.0e38f,
-                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                            std::numeric_limits<float>::quiet_NaN()}) {
+  for (const float score :
+       {0.0f, 7.0f, 1234.5f, -0.25f, 123456.7f, 1.0e-7f, 3.0e38f, std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
     placed.push_back({"score", NumberText(score), 10, 10, 150, 100});
   }
   return placed;
@@ -147,9 +146,9 @@ TEST_F(BuiltInGlyphs, EveryGameTextIsTheSameAtTheSizeAndPlaceTheGameDrawsIt) {
 // a blank, and one two-byte character with ink in its second cell only.
 const std::uint16_t kCodes[] = {0x20, 0x41, 0x8140 + 0x0F};  // ' ', 'A', 0x814F ("^")
 const std::uint8_t kBits[] = {
-    0x00, 0x00,              // ' '
-    0x80, 0x80,              // 'A': x = 0 in both rows
-    0x10, 0x00,              // two cells, 4 pixels: x = 3 in the first row only
+    0x00, 0x00,  // ' '
+    0x80, 0x80,  // 'A': x = 0 in both rows
+    0x10, 0x00,  // two cells, 4 pixels: x = 3 in the first row only
 };
 const GlyphTableSize kSizes[] = {{2, 2, kCodes, 3, 2, kBits}};
 const GlyphTable kHandMade{kSizes, 1};

@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"clear_keypad_5_num_lock_off", VK_CLEAR, VirtualKey::kClear},
                       KeyCase{"delete", VK_DELETE, VirtualKey::kDelete},
                       KeyCase{"ctrl_break", VK_CANCEL, VirtualKey::kCancel},
-                      KeyCase{"pause", VK_PAUSE, VirtualKey::kPause}, KeyCase{"control", VK_CONTROL, VirtualKey::kControl},
+                      KeyCase{"pause", VK_PAUSE, VirtualKey::kPause},
+                      KeyCase{"control", VK_CONTROL, VirtualKey::kControl},
                       KeyCase{"shift", VK_SHIFT, VirtualKey::kShift}, KeyCase{"alt", VK_MENU, VirtualKey::kAlt},
                       KeyCase{"f10", VK_F10, VirtualKey::kF10}, KeyCase{"menu_key", VK_APPS, VirtualKey::kMenu},
                       KeyCase{"enter", VK_RETURN, VirtualKey::kEnter}, KeyCase{"space", VK_SPACE, VirtualKey::kSpace}),
@@ -51,9 +52,9 @@ TEST(Win32Keys, SidedModifiersAreTheModifiersAndUnnamedKeysAreOther) {
 TEST(Win32CharDecoder, GivesCodePage932BytesForEachCharacter) {
   Win32CharDecoder decoder;
   EXPECT_EQ(decoder.Take(L'8'), "8");
-  EXPECT_EQ(decoder.Take(L'\x03'), "\x03");                       // Ctrl+C
-  EXPECT_EQ(decoder.Take(L'\x30B9'), "\x83\x58");                 // ス: two bytes
-  EXPECT_EQ(decoder.Take(L'\xFF7D'), "\xBD");                     // half-width ｽ: one byte
+  EXPECT_EQ(decoder.Take(L'\x03'), "\x03");        // Ctrl+C
+  EXPECT_EQ(decoder.Take(L'\x30B9'), "\x83\x58");  // ス: two bytes
+  EXPECT_EQ(decoder.Take(L'\xFF7D'), "\xBD");      // half-width ｽ: one byte
   EXPECT_EQ(decoder.Take(L'\x00E9'), "") << "é is no character of code page 932, not even approximately";
 }
 

@@ -63,10 +63,12 @@ std::optional<Cp932Mapping> ReadHostCp932Mapping() {
     if (!utf32) return;
     if (utf32->size() != 4) throw std::runtime_error("a code page 932 sequence that is not one character");
     char32_t code_point = 0;
-    for (int k = 3; k >= 0; --k) code_point = (code_point << 8) | static_cast<unsigned char>((*utf32)[static_cast<std::size_t>(k)]);
+    for (int k = 3; k >= 0; --k)
+      code_point = (code_point << 8) | static_cast<unsigned char>((*utf32)[static_cast<std::size_t>(k)]);
     mapping.to_unicode.push_back({code, Bmp(code_point)});
   };
-  for (unsigned byte = 0; byte < 0x100; ++byte) add_decoded(static_cast<std::uint16_t>(byte), std::string(1, static_cast<char>(byte)));
+  for (unsigned byte = 0; byte < 0x100; ++byte)
+    add_decoded(static_cast<std::uint16_t>(byte), std::string(1, static_cast<char>(byte)));
   for (unsigned lead = 0x81; lead < 0x100; ++lead) {
     if (!IsLead(lead)) continue;
     for (unsigned trail = 0; trail < 0x100; ++trail) {
@@ -94,7 +96,8 @@ std::optional<Cp932Mapping> ReadHostCp932Mapping() {
     if (bytes->size() == 1) {
       code = static_cast<unsigned char>((*bytes)[0]);
     } else if (bytes->size() == 2) {
-      code = static_cast<std::uint16_t>((static_cast<unsigned char>((*bytes)[0]) << 8) | static_cast<unsigned char>((*bytes)[1]));
+      code = static_cast<std::uint16_t>((static_cast<unsigned char>((*bytes)[0]) << 8) |
+                                        static_cast<unsigned char>((*bytes)[1]));
     } else {
       throw std::runtime_error("a character that code page 932 writes in more than two bytes");
     }
@@ -157,7 +160,8 @@ std::string Cp932MappingSource(const Cp932Mapping& mapping) {
   }
   source += "0};\nconst std::size_t kCp932DecodeOnlySize = " + std::to_string(exceptions.decode_only.size()) + ";\n";
   char range[128];
-  std::snprintf(range, sizeof range, "\nconst char32_t kCp932DroppedFirst = 0x%X;\nconst char32_t kCp932DroppedLast = 0x%X;\n",
+  std::snprintf(range, sizeof range,
+                "\nconst char32_t kCp932DroppedFirst = 0x%X;\nconst char32_t kCp932DroppedLast = 0x%X;\n",
                 static_cast<unsigned>(mapping.dropped_first), static_cast<unsigned>(mapping.dropped_last));
   source += range;
   source += "\n}  // namespace glidebox\n";

@@ -21,8 +21,8 @@ struct Cp932Mapping {
 
 // What the encoding table holds beyond "the first code of each code point".
 struct Cp932ReverseExceptions {
-  std::vector<Cp932Pair> codes;             // by code point
-  std::vector<std::uint16_t> decode_only;   // ascending
+  std::vector<Cp932Pair> codes;            // by code point
+  std::vector<std::uint16_t> decode_only;  // ascending
 };
 Cp932ReverseExceptions ReverseExceptions(const Cp932Mapping& mapping);
 

@@ -23,8 +23,8 @@ std::vector<SizeRequest> ProgramRequests();
 
 // The pixels of one character at one size, row after row (true for ink), or
 // nothing when the font has no glyph for it.
-using Render = std::function<std::optional<std::vector<bool>>(std::string_view character, int cell_width,
-                                                              int cell_height)>;
+using Render =
+    std::function<std::optional<std::vector<bool>>(std::string_view character, int cell_width, int cell_height)>;
 
 // Statistics of a generated table.
 struct Summary {

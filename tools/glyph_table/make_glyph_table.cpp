@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
     } else if (output.empty() && !argument.empty() && argument[0] != '-') {
       output = argument;
     } else {
-      std::fprintf(stderr, "%s: unexpected argument %s\nusage: %s OUTPUT.cpp [--font FILE]\n", kTool,
-                   argument.c_str(), kTool);
+      std::fprintf(stderr, "%s: unexpected argument %s\nusage: %s OUTPUT.cpp [--font FILE]\n", kTool, argument.c_str(),
+                   kTool);
       return 2;
     }
   }
@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
   // A glyph the face lacks is reported once, at its first size; it lacks it at
   // every other size too.
   std::set<std::string> missing;
-  const glidebox::glyph_table::Render render =
-      [&](std::string_view character, int cell_width, int cell_height) -> std::optional<std::vector<bool>> {
+  const glidebox::glyph_table::Render render = [&](std::string_view character, int cell_width,
+                                                   int cell_height) -> std::optional<std::vector<bool>> {
     if (missing.count(std::string(character)) != 0) return std::nullopt;
     const int box_width = static_cast<int>(character.size()) * cell_width;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(box_width) * static_cast<std::size_t>(cell_height), 0);

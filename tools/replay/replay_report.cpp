@@ -8,66 +8,45 @@ namespace {
 
 const char* EndingName(Ending ending) {
   switch (ending) {
-    case Ending::kWaiting:
-      return "waiting";
-    case Ending::kMaxSteps:
-      return "max-steps";
-    case Ending::kExit:
-      return "exit";
+    case Ending::kWaiting: return "waiting";
+    case Ending::kMaxSteps: return "max-steps";
+    case Ending::kExit: return "exit";
   }
   return "waiting";
 }
 
 const char* ButtonsName(ButtonSet buttons) {
   switch (buttons) {
-    case ButtonSet::kOk:
-      return "ok";
-    case ButtonSet::kOkCancel:
-      return "ok-cancel";
-    case ButtonSet::kAbortRetryIgnore:
-      return "abort-retry-ignore";
-    case ButtonSet::kYesNoCancel:
-      return "yes-no-cancel";
-    case ButtonSet::kYesNo:
-      return "yes-no";
-    case ButtonSet::kRetryCancel:
-      return "retry-cancel";
+    case ButtonSet::kOk: return "ok";
+    case ButtonSet::kOkCancel: return "ok-cancel";
+    case ButtonSet::kAbortRetryIgnore: return "abort-retry-ignore";
+    case ButtonSet::kYesNoCancel: return "yes-no-cancel";
+    case ButtonSet::kYesNo: return "yes-no";
+    case ButtonSet::kRetryCancel: return "retry-cancel";
   }
   return "ok";
 }
 
 const char* IconName(BoxIcon icon) {
   switch (icon) {
-    case BoxIcon::kStop:
-      return "stop";
-    case BoxIcon::kQuestion:
-      return "question";
-    case BoxIcon::kExclamation:
-      return "exclamation";
-    case BoxIcon::kInformation:
-      return "information";
-    case BoxIcon::kNone:
-      return "none";
+    case BoxIcon::kStop: return "stop";
+    case BoxIcon::kQuestion: return "question";
+    case BoxIcon::kExclamation: return "exclamation";
+    case BoxIcon::kInformation: return "information";
+    case BoxIcon::kNone: return "none";
   }
   return "none";
 }
 
 const char* AnswerName(BoxAnswer answer) {
   switch (answer) {
-    case BoxAnswer::kOk:
-      return "ok";
-    case BoxAnswer::kCancel:
-      return "cancel";
-    case BoxAnswer::kAbort:
-      return "abort";
-    case BoxAnswer::kRetry:
-      return "retry";
-    case BoxAnswer::kIgnore:
-      return "ignore";
-    case BoxAnswer::kYes:
-      return "yes";
-    case BoxAnswer::kNo:
-      return "no";
+    case BoxAnswer::kOk: return "ok";
+    case BoxAnswer::kCancel: return "cancel";
+    case BoxAnswer::kAbort: return "abort";
+    case BoxAnswer::kRetry: return "retry";
+    case BoxAnswer::kIgnore: return "ignore";
+    case BoxAnswer::kYes: return "yes";
+    case BoxAnswer::kNo: return "no";
   }
   return "ok";
 }

@@ -54,7 +54,6 @@ class ReplayObserver : public GameObserver {
   MainForm* form_ = nullptr;
 };
 
-
 }  // namespace
 
 void ReplayWindowSystem::WaitMessage() {

@@ -64,7 +64,8 @@ std::optional<Departure> FirstDeparture(const Expectations& expected, const Repl
   if (expected.picture) {
     const bool same = picture && picture->width == expected.picture->width &&
                       picture->height == expected.picture->height && picture->hash == expected.picture->hash;
-    if (!same) return Departure{end, "picture", PictureText(*expected.picture), picture ? PictureText(*picture) : "none"};
+    if (!same)
+      return Departure{end, "picture", PictureText(*expected.picture), picture ? PictureText(*picture) : "none"};
   }
   return std::nullopt;
 }

@@ -15,33 +15,25 @@ namespace {
 BoxAnswer DefaultAnswer(ButtonSet buttons) {
   switch (buttons) {
     case ButtonSet::kOk:
-    case ButtonSet::kOkCancel:
-      return BoxAnswer::kOk;
-    case ButtonSet::kAbortRetryIgnore:
-      return BoxAnswer::kAbort;
+    case ButtonSet::kOkCancel: return BoxAnswer::kOk;
+    case ButtonSet::kAbortRetryIgnore: return BoxAnswer::kAbort;
     case ButtonSet::kYesNoCancel:
-    case ButtonSet::kYesNo:
-      return BoxAnswer::kYes;
-    case ButtonSet::kRetryCancel:
-      return BoxAnswer::kRetry;
+    case ButtonSet::kYesNo: return BoxAnswer::kYes;
+    case ButtonSet::kRetryCancel: return BoxAnswer::kRetry;
   }
   return BoxAnswer::kOk;
 }
 
 bool Offers(ButtonSet buttons, BoxAnswer answer) {
   switch (buttons) {
-    case ButtonSet::kOk:
-      return answer == BoxAnswer::kOk;
-    case ButtonSet::kOkCancel:
-      return answer == BoxAnswer::kOk || answer == BoxAnswer::kCancel;
+    case ButtonSet::kOk: return answer == BoxAnswer::kOk;
+    case ButtonSet::kOkCancel: return answer == BoxAnswer::kOk || answer == BoxAnswer::kCancel;
     case ButtonSet::kAbortRetryIgnore:
       return answer == BoxAnswer::kAbort || answer == BoxAnswer::kRetry || answer == BoxAnswer::kIgnore;
     case ButtonSet::kYesNoCancel:
       return answer == BoxAnswer::kYes || answer == BoxAnswer::kNo || answer == BoxAnswer::kCancel;
-    case ButtonSet::kYesNo:
-      return answer == BoxAnswer::kYes || answer == BoxAnswer::kNo;
-    case ButtonSet::kRetryCancel:
-      return answer == BoxAnswer::kRetry || answer == BoxAnswer::kCancel;
+    case ButtonSet::kYesNo: return answer == BoxAnswer::kYes || answer == BoxAnswer::kNo;
+    case ButtonSet::kRetryCancel: return answer == BoxAnswer::kRetry || answer == BoxAnswer::kCancel;
   }
   return false;
 }
@@ -221,23 +213,12 @@ void HeadlessWindowSystem::Deliver(const Scheduled& event) {
         Enqueue(SimpleMessage(MessageKind::kQueryEndSession));
       }
       break;
-    case EventKind::kMessage:
-      Enqueue(event.message);
-      break;
-    case EventKind::kEndSession:
-      Enqueue(SimpleMessage(MessageKind::kEndSession));
-      break;
-    case EventKind::kResize:
-      ApplyResize(event.width, event.height);
-      break;
-    case EventKind::kCopyText:
-      Enqueue(SimpleMessage(MessageKind::kCopyText));
-      break;
-    case EventKind::kCopyPicture:
-      Enqueue(SimpleMessage(MessageKind::kCopyPicture));
-      break;
-    case EventKind::kNumLock:
-      break;
+    case EventKind::kMessage: Enqueue(event.message); break;
+    case EventKind::kEndSession: Enqueue(SimpleMessage(MessageKind::kEndSession)); break;
+    case EventKind::kResize: ApplyResize(event.width, event.height); break;
+    case EventKind::kCopyText: Enqueue(SimpleMessage(MessageKind::kCopyText)); break;
+    case EventKind::kCopyPicture: Enqueue(SimpleMessage(MessageKind::kCopyPicture)); break;
+    case EventKind::kNumLock: break;
   }
 }
 
@@ -315,8 +296,8 @@ const std::vector<std::uint32_t>& HeadlessWindowSystem::LastPicture() const {
     picture_width_ = picture_->Width();
     picture_height_ = picture_->Height();
     const std::uint32_t* pixels = picture_->Pixels();
-    const std::size_t count = static_cast<std::size_t>(std::max(picture_width_, 0)) *
-                              static_cast<std::size_t>(std::max(picture_height_, 0));
+    const std::size_t count =
+        static_cast<std::size_t>(std::max(picture_width_, 0)) * static_cast<std::size_t>(std::max(picture_height_, 0));
     if (pixels == nullptr) {
       last_picture_.clear();
     } else {

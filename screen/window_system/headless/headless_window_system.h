@@ -155,7 +155,15 @@ class HeadlessWindowSystem : public WindowSystem {
 
  private:
   enum class EventKind : std::uint8_t {
-    kKey, kClose, kLogOff, kEndSession, kResize, kNumLock, kCopyText, kCopyPicture, kMessage
+    kKey,
+    kClose,
+    kLogOff,
+    kEndSession,
+    kResize,
+    kNumLock,
+    kCopyText,
+    kCopyPicture,
+    kMessage
   };
   struct Scheduled {
     std::int64_t at_ms = 0;
@@ -164,7 +172,7 @@ class HeadlessWindowSystem : public WindowSystem {
     KeyPress press;
     Message message;    // kMessage
     bool sent = false;  // a log-off query sent to the handler
-    int width = 0;  // resize
+    int width = 0;      // resize
     int height = 0;
     bool on = false;  // Num Lock
   };
@@ -187,7 +195,7 @@ class HeadlessWindowSystem : public WindowSystem {
   std::deque<Scheduled> schedule_;  // in time order
   std::deque<Scheduled> placed_;    // in position order
   std::int64_t processings_ = 0;
-  std::deque<Message> pending_;     // delivered, not yet taken
+  std::deque<Message> pending_;  // delivered, not yet taken
   std::deque<std::pair<std::int64_t, BoxAnswer>> answers_;
   std::function<void(const Message&)> sent_handler_;
   std::function<void(int, int)> resize_handler_;

@@ -13,8 +13,8 @@ struct ResolvedKey {
 // Keypad keys 0 to 9 and the decimal point (10) with Num Lock off send the
 // key printed under the digit.
 constexpr std::array<VirtualKey, 11> kKeypadMarkedKeys = {
-    VirtualKey::kInsert, VirtualKey::kEnd,  VirtualKey::kDown,   VirtualKey::kPageDown,
-    VirtualKey::kLeft,   VirtualKey::kClear, VirtualKey::kRight, VirtualKey::kHome,
+    VirtualKey::kInsert, VirtualKey::kEnd,    VirtualKey::kDown,   VirtualKey::kPageDown,
+    VirtualKey::kLeft,   VirtualKey::kClear,  VirtualKey::kRight,  VirtualKey::kHome,
     VirtualKey::kUp,     VirtualKey::kPageUp, VirtualKey::kDelete,
 };
 

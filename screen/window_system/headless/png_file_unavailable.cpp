@@ -3,8 +3,8 @@
 
 namespace glidebox {
 
-bool WriteRgbPng(const std::filesystem::path& /*file*/, const std::uint32_t* /*pixels*/, int /*width*/,
-                 int /*height*/, std::string& error) {
+bool WriteRgbPng(const std::filesystem::path& /*file*/, const std::uint32_t* /*pixels*/, int /*width*/, int /*height*/,
+                 std::string& error) {
   error = "this build writes no PNG pictures";
   return false;
 }

@@ -65,7 +65,8 @@ std::optional<std::string> LostDisplayLine(const std::string& qt_message,
   return "lost the connection to the display" + which + "; the game has ended";
 }
 
-std::string PlainFatalQtMessage(const std::string& qt_message, const std::function<const char*(const char*)>& environment) {
+std::string PlainFatalQtMessage(const std::string& qt_message,
+                                const std::function<const char*(const char*)>& environment) {
   if (std::optional<std::string> lost = LostDisplayLine(qt_message, environment)) return *lost;
   if (qt_message.find("platform plugin") != std::string::npos) {
     std::string where;

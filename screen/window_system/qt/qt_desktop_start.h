@@ -12,8 +12,7 @@ namespace glidebox {
 // nullopt when a display may be reachable (or the user chose a Qt platform);
 // otherwise the reason, in plain words. `environment` reads a variable (null
 // when unset); the default reads the process's environment.
-std::optional<std::string> DesktopDisplayProblem(
-    const std::function<const char*(const char*)>& environment = nullptr);
+std::optional<std::string> DesktopDisplayProblem(const std::function<const char*(const char*)>& environment = nullptr);
 
 // From now on a fatal Qt message (a platform plugin that cannot start, a
 // display that cannot be reached) prints one plain line on standard error,
@@ -23,7 +22,8 @@ std::optional<std::string> DesktopDisplayProblem(
 void InstallPlainFatalQtMessages(const std::string& program);
 
 // The fatal message's plain line (without the program's name).
-std::string PlainFatalQtMessage(const std::string& qt_message, const std::function<const char*(const char*)>& environment = nullptr);
+std::string PlainFatalQtMessage(const std::string& qt_message,
+                                const std::function<const char*(const char*)>& environment = nullptr);
 
 // For Qt's message that the display's server went away (after which Qt ends the
 // program with exit code 1), the program's own plain line (without its name):

@@ -16,7 +16,8 @@ bool LeftToDesktop(int qt_key, Qt::KeyboardModifiers modifiers) {
 // Bytes of `text` in code page 932, or nothing for a character it cannot show.
 std::string Cp932Of(const QString& text) {
   const QByteArray utf8 = text.toUtf8();
-  std::optional<std::string> bytes = Utf8ToCp932(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+  std::optional<std::string> bytes =
+      Utf8ToCp932(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
   return bytes ? *bytes : std::string();
 }
 

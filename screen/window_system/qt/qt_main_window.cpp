@@ -108,7 +108,9 @@ void QtMainWindow::LayOut() {
   const int bar_width = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vertical_bar_);
   const int bar_height = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, horizontal_bar_);
   // The rule works in picture pixels; the bars' room is converted to them.
-  const auto to_picture = [this](int window_pixels) { return static_cast<int>(std::floor(window_pixels / scale_ + 1e-6)); };
+  const auto to_picture = [this](int window_pixels) {
+    return static_cast<int>(std::floor(window_pixels / scale_ + 1e-6));
+  };
   const int columns = spec_.client_width / spec_.cell_width;
   const int rows = spec_.client_height / spec_.cell_height;
   layout_ = LayOutScrollBars(columns, rows, spec_.cell_width, spec_.cell_height, to_picture(width()),
@@ -141,7 +143,8 @@ void QtMainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   LayOut();
   if (resized_) {
-    resized_(static_cast<int>(std::floor(width() / scale_ + 1e-6)), static_cast<int>(std::floor(height() / scale_ + 1e-6)));
+    resized_(static_cast<int>(std::floor(width() / scale_ + 1e-6)),
+             static_cast<int>(std::floor(height() / scale_ + 1e-6)));
   }
 }
 

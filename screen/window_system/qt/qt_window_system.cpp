@@ -290,9 +290,8 @@ std::optional<BoxAnswer> QtWindowSystem::ShowMessageBox(const MessageBoxRequest&
   Present(false);  // the box's own loop paints it
   QWidget* owner = request.owned_by_main_window ? window_.get() : nullptr;
   // On the heap and watched: the box must not outlive an owner that goes away.
-  QPointer<QMessageBox> box =
-      new QMessageBox(QtIconFor(request.icon), BoxTextFromCp932(request.caption), BoxTextFromCp932(request.text),
-                      QtButtonsFor(request.buttons), owner);
+  QPointer<QMessageBox> box = new QMessageBox(QtIconFor(request.icon), BoxTextFromCp932(request.caption),
+                                              BoxTextFromCp932(request.text), QtButtonsFor(request.buttons), owner);
   box->setTextFormat(Qt::PlainText);  // the text is shown as it is, never as markup
   box->setDefaultButton(QtDefaultButtonFor(request.buttons));
   std::optional<BoxAnswer> answer;

@@ -111,9 +111,9 @@ class QtWindowSystem final : public WindowSystem, public DesktopSession::Listene
   PictureSource* picture_ = nullptr;  // while the window exists
   ShownPicture shown_;
   std::deque<Message> waiting_;
-  ChangedArea changed_;  // picture pixels changed since they were last presented
-  FramePace pace_;  // one frame per display refresh, counted from the last that changed the screen
-  QTimer frame_due_;  // wakes a key wait when a held-back presentation falls due
+  ChangedArea changed_;              // picture pixels changed since they were last presented
+  FramePace pace_;                   // one frame per display refresh, counted from the last that changed the screen
+  QTimer frame_due_;                 // wakes a key wait when a held-back presentation falls due
   Clock::time_point last_events_{};  // when PeekMessage last let Qt process its events
   std::function<void(const Message&)> sent_handler_;  // kept, never called
   std::unique_ptr<DesktopSession> session_;

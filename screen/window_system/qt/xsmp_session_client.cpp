@@ -56,9 +56,7 @@ class BrokenPipeHeldBack {
   bool was_pending_ = false;
 };
 
-SmPropValue ValueOf(std::string& text) {
-  return SmPropValue{static_cast<int>(text.size()), text.data()};
-}
+SmPropValue ValueOf(std::string& text) { return SmPropValue{static_cast<int>(text.size()), text.data()}; }
 
 std::string UserName() {
   const passwd* user = getpwuid(geteuid());
@@ -176,8 +174,8 @@ class XsmpSessionClient::Callbacks {
   }
 
   static void ReportProtocolError(const char* protocol, int opcode, int error_class, int severity) {
-    std::fprintf(stderr, "%s: the session manager reports an %s error (class %d, message %d)\n", kProgramName,
-                 protocol, error_class, opcode);
+    std::fprintf(stderr, "%s: the session manager reports an %s error (class %d, message %d)\n", kProgramName, protocol,
+                 error_class, opcode);
     if (severity != IceCanContinue) g_client->connection_->broken = true;
   }
 };
@@ -186,7 +184,7 @@ XsmpSessionClient::XsmpSessionClient(Listener& listener)
     : listener_(listener), connection_(std::make_unique<Connection>()) {}
 
 std::unique_ptr<XsmpSessionClient> XsmpSessionClient::Connect(const std::string& address, const std::string& program,
-                                                               Listener& listener) {
+                                                              Listener& listener) {
   IceSetIOErrorHandler(&Callbacks::IoError);
   IceSetErrorHandler(&Callbacks::IceError);
   SmcSetErrorHandler(&Callbacks::SmcError);
@@ -211,12 +209,12 @@ std::unique_ptr<XsmpSessionClient> XsmpSessionClient::Connect(const std::string&
   SmcConn smc = nullptr;
   {
     const BrokenPipeHeldBack held;
-    smc = SmcOpenConnection(ids.data(), client.get(), SmProtoMajor, SmProtoMinor, mask, &callbacks, nullptr,
-                            &client_id, sizeof error, error);
+    smc = SmcOpenConnection(ids.data(), client.get(), SmProtoMajor, SmProtoMinor, mask, &callbacks, nullptr, &client_id,
+                            sizeof error, error);
     std::free(client_id);
     if (smc == nullptr) {
-      std::fprintf(stderr, "%s: the session manager cannot be reached (%s); the game runs without it\n",
-                   kProgramName, error[0] != '\0' ? error : "no reason given");
+      std::fprintf(stderr, "%s: the session manager cannot be reached (%s); the game runs without it\n", kProgramName,
+                   error[0] != '\0' ? error : "no reason given");
       return nullptr;
     }
     g_client = client.get();

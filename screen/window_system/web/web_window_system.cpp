@@ -14,6 +14,7 @@
 
 // The page's side: every call goes to the glideboxPage object of web_page.js.
 
+// clang-format off
 EM_JS(void, page_create_window, (const char* title, int width, int height, int cell_width, int cell_height), {
   glideboxPage.createWindow(UTF8ToString(title), width, height, cell_width, cell_height);
 });
@@ -36,13 +37,12 @@ EM_JS(char*, page_take_event, (), {
 EM_ASYNC_JS(void, page_wait_event, (), { await glideboxPage.nextEvent(); });
 EM_ASYNC_JS(void, page_sleep, (int milliseconds), { await glideboxPage.sleep(milliseconds); });
 EM_JS(void, page_beep, (), { glideboxPage.beep(); });
-EM_ASYNC_JS(int, page_message_box, (const char* caption, const char* text, int buttons, int icon), {
-  return await glideboxPage.messageBox(UTF8ToString(caption), UTF8ToString(text), buttons, icon);
-});
+// clang-format on
+EM_ASYNC_JS(int, page_message_box, (const char* caption, const char* text, int buttons, int icon),
+            { return await glideboxPage.messageBox(UTF8ToString(caption), UTF8ToString(text), buttons, icon); });
 EM_ASYNC_JS(int, page_copy_text, (const char* text), { return await glideboxPage.copyText(UTF8ToString(text)); });
-EM_ASYNC_JS(int, page_copy_picture, (const std::uint8_t* rgba, int width, int height), {
-  return await glideboxPage.copyPicture(HEAPU8.slice(rgba, rgba + width * height * 4), width, height);
-});
+EM_ASYNC_JS(int, page_copy_picture, (const std::uint8_t* rgba, int width, int height),
+            { return await glideboxPage.copyPicture(HEAPU8.slice(rgba, rgba + width * height * 4), width, height); });
 
 // What the page asks of the platform-free rules, synchronously from its handlers.
 extern "C" {
@@ -209,9 +209,7 @@ void WebWindowSystem::WaitMessage() {
   last_yield_ = emscripten_get_now();
 }
 
-void WebWindowSystem::PostQuit() {
-  queue_.push_back(Message{MessageKind::kQuit});
-}
+void WebWindowSystem::PostQuit() { queue_.push_back(Message{MessageKind::kQuit}); }
 
 // Sleep(0) comes between steps that have no pause: a rest, presented, and the
 // browser's turn once a frame's time has passed since its last one.

@@ -8,6 +8,7 @@ struct Named {
   VirtualKey key;
 };
 
+// clang-format off
 constexpr Named kNamed[] = {
     {VK_BACK, VirtualKey::kBackspace},  {VK_TAB, VirtualKey::kTab},          {VK_CLEAR, VirtualKey::kClear},
     {VK_RETURN, VirtualKey::kEnter},    {VK_SHIFT, VirtualKey::kShift},      {VK_CONTROL, VirtualKey::kControl},
@@ -18,6 +19,7 @@ constexpr Named kNamed[] = {
     {VK_DOWN, VirtualKey::kDown},       {VK_EXECUTE, VirtualKey::kExecute},  {VK_INSERT, VirtualKey::kInsert},
     {VK_DELETE, VirtualKey::kDelete},   {VK_DECIMAL, VirtualKey::kNumpadDecimal}, {VK_APPS, VirtualKey::kMenu},
 };
+// clang-format on
 
 }  // namespace
 
@@ -39,7 +41,8 @@ VirtualKey VirtualKeyForWin32(WPARAM vk, bool /*extended*/) {
 int Win32KeyFor(VirtualKey key) {
   const int k = static_cast<int>(key);
   if (key >= VirtualKey::kA && key <= VirtualKey::kZ) return 'A' + (k - static_cast<int>(VirtualKey::kA));
-  if (key >= VirtualKey::kDigit0 && key <= VirtualKey::kDigit9) return '0' + (k - static_cast<int>(VirtualKey::kDigit0));
+  if (key >= VirtualKey::kDigit0 && key <= VirtualKey::kDigit9)
+    return '0' + (k - static_cast<int>(VirtualKey::kDigit0));
   if (key >= VirtualKey::kNumpad0 && key <= VirtualKey::kNumpad9) {
     return VK_NUMPAD0 + (k - static_cast<int>(VirtualKey::kNumpad0));
   }
@@ -66,8 +69,8 @@ std::string Win32CharDecoder::Take(wchar_t unit) {
   high_surrogate_ = 0;
   char bytes[8];
   BOOL defaulted = FALSE;
-  const int length = ::WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, units, count, bytes, sizeof bytes, nullptr,
-                                           &defaulted);
+  const int length =
+      ::WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, units, count, bytes, sizeof bytes, nullptr, &defaulted);
   if (length <= 0 || defaulted) return {};
   return std::string(bytes, static_cast<std::size_t>(length));
 }

@@ -35,7 +35,7 @@ BITMAPINFO TopDownBitmap(int width, int height) {
   info.bmiHeader.biWidth = width;
   info.bmiHeader.biHeight = -height;  // rows from the top, as the picture keeps them
   info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;     // 0xFFRRGGBB words are BGRA bytes
+  info.bmiHeader.biBitCount = 32;  // 0xFFRRGGBB words are BGRA bytes
   info.bmiHeader.biCompression = BI_RGB;
   return info;
 }
@@ -219,10 +219,9 @@ void Win32WindowSystem::UpdateScrollBars() {
   const int inside_width = client.right + ((style & WS_VSCROLL) != 0 ? bar_width : 0);
   const int inside_height = client.bottom + ((style & WS_HSCROLL) != 0 ? bar_height : 0);
   const int scale = Scale();
-  const ScrollLayout layout =
-      LayOutScrollBars(spec_.client_width / spec_.cell_width, spec_.client_height / spec_.cell_height,
-                       spec_.cell_width * scale, spec_.cell_height * scale, inside_width, inside_height, bar_width,
-                       bar_height);
+  const ScrollLayout layout = LayOutScrollBars(
+      spec_.client_width / spec_.cell_width, spec_.client_height / spec_.cell_height, spec_.cell_width * scale,
+      spec_.cell_height * scale, inside_width, inside_height, bar_width, bar_height);
   scroll_x_ = layout.horizontal.Clamp(scroll_x_);
   scroll_y_ = layout.vertical.Clamp(scroll_y_);
   SCROLLINFO info{sizeof info, SIF_RANGE | SIF_POS | SIF_PAGE | SIF_DISABLENOSCROLL, 0, 0, 1, 0, 0};
@@ -386,9 +385,8 @@ LRESULT Win32WindowSystem::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         at = {0, 0};
         ::ClientToScreen(window_, &at);
       }
-      const UINT command = static_cast<UINT>(::TrackPopupMenu(::GetSystemMenu(window_, FALSE),
-                                                              TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0,
-                                                              window_, nullptr));
+      const UINT command = static_cast<UINT>(::TrackPopupMenu(
+          ::GetSystemMenu(window_, FALSE), TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr));
       if (command != 0) ::PostMessageW(window_, WM_SYSCOMMAND, command, 0);
       return 0;
     }
@@ -400,9 +398,7 @@ LRESULT Win32WindowSystem::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       info->ptMaxSize = {largest.cx, largest.cy};
       return 0;
     }
-    case WM_SIZE:
-      UpdateScrollBars();
-      return 0;
+    case WM_SIZE: UpdateScrollBars(); return 0;
     case WM_DPICHANGED: {
       const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
       ::SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
@@ -410,23 +406,16 @@ LRESULT Win32WindowSystem::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       UpdateScrollBars();
       return 0;
     }
-    case WM_HSCROLL:
-      Scroll(SB_HORZ, wparam);
-      return 0;
-    case WM_VSCROLL:
-      Scroll(SB_VERT, wparam);
-      return 0;
+    case WM_HSCROLL: Scroll(SB_HORZ, wparam); return 0;
+    case WM_VSCROLL: Scroll(SB_VERT, wparam); return 0;
     case WM_SETFOCUS:  // the caret belongs to the window with the focus
       if (cursor_visible_) SetTextCursor(true, cursor_column_, cursor_row_);
       break;
     case WM_KILLFOCUS:
       if (cursor_visible_) ::DestroyCaret();
       break;
-    case WM_ERASEBKGND:
-      return 1;  // the picture covers the client area
-    case WM_PAINT:
-      Paint();
-      return 0;
+    case WM_ERASEBKGND: return 1;  // the picture covers the client area
+    case WM_PAINT: Paint(); return 0;
     default: break;
   }
   return ::DefWindowProcW(window_, message, wparam, lparam);
@@ -527,7 +516,7 @@ std::int64_t Win32WindowSystem::NowMilliseconds() const {
 // --- modal message box ---
 
 std::optional<BoxAnswer> Win32WindowSystem::ShowMessageBox(const MessageBoxRequest& request) {
-  Present();  // whatever is pending, before the box's own loop takes over
+  Present();                  // whatever is pending, before the box's own loop takes over
   UINT type = MB_DEFBUTTON1;  // the first button of the set is the default one
   switch (request.buttons) {
     case ButtonSet::kOk: type |= MB_OK; break;
@@ -546,8 +535,8 @@ std::optional<BoxAnswer> Win32WindowSystem::ShowMessageBox(const MessageBoxReque
   }
   HWND owner = request.owned_by_main_window ? window_ : nullptr;
   if (owner == nullptr) type |= MB_TASKMODAL;
-  const int answer = ::MessageBoxW(owner, WideFromCp932(request.text).c_str(),
-                                   WideFromCp932(request.caption).c_str(), type);
+  const int answer =
+      ::MessageBoxW(owner, WideFromCp932(request.text).c_str(), WideFromCp932(request.caption).c_str(), type);
   RethrowCaught();
   switch (answer) {
     case IDOK: return BoxAnswer::kOk;
