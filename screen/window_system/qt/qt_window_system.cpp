@@ -67,8 +67,8 @@ bool QtWindowSystem::CreateMainWindow(const WindowSpec& window_spec, PictureSour
     const int width = picture.Width();
     const int height = picture.Height();
     shown_.Reset(width > 0 && height > 0 ? picture.Pixels() : nullptr, width, height);
-    window_ = std::make_unique<QtMainWindow>(window_spec, shown_,
-                                             [this](const Message& message) { waiting_.push_back(message); });
+    window_ =
+        std::make_unique<QtMainWindow>(window_spec, shown_, [this](const Message& message) { waiting_.Post(message); });
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -105,8 +105,7 @@ void QtWindowSystem::DestroyMainWindow() {
   }
   picture_ = nullptr;
   changed_.Clear();
-  // Messages for the window go with it; the quit message is the thread's own.
-  KeepOnlyQuit(waiting_);
+  waiting_.KeepOnlyQuit();
   // A log-off query that went with them, or was never answered: the program
   // is ending, so it agrees.
   AnswerEndSession(true);
@@ -181,21 +180,12 @@ std::optional<Message> QtWindowSystem::PeekMessage(bool keyboard_only) {
     last_events_ = now;
     ProcessEvents(false);
   }
-  const std::optional<std::size_t> first = FirstWaiting(waiting_, keyboard_only);
-  if (!first) return std::nullopt;
-  return waiting_[*first];
+  return waiting_.Peek(keyboard_only);
 }
 
 std::optional<Message> QtWindowSystem::TakeMessage(bool keyboard_only) {
-  std::optional<std::size_t> first = FirstWaiting(waiting_, keyboard_only);
-  if (!first) {
-    ProcessEvents(false);
-    first = FirstWaiting(waiting_, keyboard_only);
-  }
-  if (!first) return std::nullopt;
-  const Message message = waiting_[*first];
-  waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(*first));
-  return message;
+  if (!waiting_.Peek(keyboard_only)) ProcessEvents(false);
+  return waiting_.Take(keyboard_only);
 }
 
 void QtWindowSystem::WaitMessage() {
@@ -203,7 +193,7 @@ void QtWindowSystem::WaitMessage() {
   ProcessEvents(false);
   // Blocks inside Qt's event loop until something arrives: no processor time.
   // A presentation held back for the display's pace wakes the wait when due.
-  while (waiting_.empty()) {
+  while (waiting_.Empty()) {
     if (!changed_.Empty() && window_) {
       const auto wait = std::chrono::ceil<std::chrono::milliseconds>(pace_.NextFrame() - Clock::now());
       frame_due_.start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0)));
@@ -214,7 +204,7 @@ void QtWindowSystem::WaitMessage() {
   frame_due_.stop();
 }
 
-void QtWindowSystem::PostQuit() { waiting_.push_back(Message{MessageKind::kQuit}); }
+void QtWindowSystem::PostQuit() { waiting_.Post(Message{MessageKind::kQuit}); }
 
 bool QtWindowSystem::IsKeyHeld(VirtualKey key) const { return window_ && window_->IsKeyHeld(key); }
 
@@ -240,7 +230,7 @@ void QtWindowSystem::QueryEndSession() {
     return;
   }
   try {
-    waiting_.push_back(Message{MessageKind::kQueryEndSession});
+    waiting_.Post(Message{MessageKind::kQueryEndSession});
     query_waiting_ = true;
   } catch (...) {
     CaptureCurrentException();
@@ -250,13 +240,13 @@ void QtWindowSystem::QueryEndSession() {
 
 void QtWindowSystem::WithdrawQuery() {
   query_waiting_ = false;
-  std::erase_if(waiting_, [](const Message& m) { return m.kind == MessageKind::kQueryEndSession; });
+  waiting_.Remove(MessageKind::kQueryEndSession);
 }
 
 void QtWindowSystem::EndSession() {
   if (!window_) return;  // the program is ending already
   try {
-    waiting_.push_back(Message{MessageKind::kEndSession});
+    waiting_.Post(Message{MessageKind::kEndSession});
   } catch (...) {
     CaptureCurrentException();
   }

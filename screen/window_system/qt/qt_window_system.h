@@ -30,12 +30,12 @@
 #include <QPointer>
 #include <QRegion>
 #include <chrono>
-#include <deque>
 #include <exception>
 #include <memory>
 
 #include "screen/window_system/changed_area.h"
 #include "screen/window_system/frame_pace.h"
+#include "screen/window_system/message_queue.h"
 #include "screen/window_system/qt/desktop_session.h"
 #include "screen/window_system/qt/shown_picture.h"
 #include "screen/window_system/window_system.h"
@@ -110,7 +110,7 @@ class QtWindowSystem final : public WindowSystem, public DesktopSession::Listene
   int inside_qt_ = 0;
   PictureSource* picture_ = nullptr;  // while the window exists
   ShownPicture shown_;
-  std::deque<Message> waiting_;
+  MessageQueue waiting_;
   ChangedArea changed_;              // picture pixels changed since they were last presented
   FramePace pace_;                   // one frame per display refresh, counted from the last that changed the screen
   QTimer frame_due_;                 // wakes a key wait when a held-back presentation falls due

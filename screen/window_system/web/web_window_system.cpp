@@ -106,7 +106,9 @@ void WebWindowSystem::DestroyMainWindow() {
   if (picture_ == nullptr) return;
   Present();
   picture_ = nullptr;
-  queue_.clear();
+  // What the page still holds for the window goes with it too.
+  TakePageEvents();
+  queue_.KeepOnlyQuit();
   page_destroy_window();
 }
 
@@ -152,9 +154,9 @@ void WebWindowSystem::TakePageEvents() {
     const std::vector<std::string_view> fields = Fields(raw);
     const std::string_view kind = fields[0];
     if (kind == "close") {
-      queue_.push_back(Message{MessageKind::kClose});
+      queue_.Post(Message{MessageKind::kClose});
     } else if (kind == "copy-text" || kind == "copy-picture") {
-      queue_.push_back(Message{kind == "copy-text" ? MessageKind::kCopyText : MessageKind::kCopyPicture});
+      queue_.Post(Message{kind == "copy-text" ? MessageKind::kCopyText : MessageKind::kCopyPicture});
     } else if ((kind == "down" || kind == "up") && fields.size() == 4) {
       DomKeyEvent event{fields[1], fields[2]};
       const std::string_view flags = fields[3];
@@ -166,50 +168,39 @@ void WebWindowSystem::TakePageEvents() {
         const std::optional<DomTranslatedKey> key = TranslateDomKeyDown(event);
         if (!key) continue;
         held_.insert(key->key);
-        queue_.push_back(Message{MessageKind::kKeyDown, key->key});
+        queue_.Post(Message{MessageKind::kKeyDown, key->key});
         for (const char c : key->characters) {
-          queue_.push_back(Message{MessageKind::kChar, VirtualKey::kNone, static_cast<std::uint8_t>(c)});
+          queue_.Post(Message{MessageKind::kChar, VirtualKey::kNone, static_cast<std::uint8_t>(c)});
         }
       } else if (const std::optional<VirtualKey> key = TranslateDomKeyUp(event)) {
         held_.erase(*key);
-        queue_.push_back(Message{MessageKind::kKeyUp, *key});
+        queue_.Post(Message{MessageKind::kKeyUp, *key});
       }
     }
   }
 }
 
-std::deque<Message>::iterator WebWindowSystem::Oldest(bool keyboard_only) {
-  if (!keyboard_only) return queue_.begin();
-  return std::find_if(queue_.begin(), queue_.end(), [](const Message& m) { return m.IsKeyboard(); });
-}
-
 std::optional<Message> WebWindowSystem::PeekMessage(bool keyboard_only) {
   TakePageEvents();
-  const auto oldest = Oldest(keyboard_only);
-  if (oldest == queue_.end()) return std::nullopt;
-  return *oldest;
+  return queue_.Peek(keyboard_only);
 }
 
 std::optional<Message> WebWindowSystem::TakeMessage(bool keyboard_only) {
   TakePageEvents();
-  const auto oldest = Oldest(keyboard_only);
-  if (oldest == queue_.end()) return std::nullopt;
-  const Message message = *oldest;
-  queue_.erase(oldest);
-  return message;
+  return queue_.Take(keyboard_only);
 }
 
 void WebWindowSystem::WaitMessage() {
   Present();
   TakePageEvents();
-  while (queue_.empty()) {
+  while (queue_.Empty()) {
     page_wait_event();
     TakePageEvents();
   }
   last_yield_ = emscripten_get_now();
 }
 
-void WebWindowSystem::PostQuit() { queue_.push_back(Message{MessageKind::kQuit}); }
+void WebWindowSystem::PostQuit() { queue_.Post(Message{MessageKind::kQuit}); }
 
 // Sleep(0) comes between steps that have no pause: a rest, presented, and the
 // browser's turn once a frame's time has passed since its last one.

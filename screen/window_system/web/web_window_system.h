@@ -12,10 +12,10 @@
 // waits for the next). Message processing presents nothing.
 
 #include <cstdint>
-#include <deque>
 #include <set>
 #include <vector>
 
+#include "screen/window_system/message_queue.h"
 #include "screen/window_system/window_system.h"
 
 namespace glidebox {
@@ -56,13 +56,12 @@ class WebWindowSystem final : public WindowSystem {
   // Gives the browser a turn (painting, input) when the program has run for a
   // frame's time without one.
   void YieldWhenDue();
-  std::deque<Message>::iterator Oldest(bool keyboard_only);
 
   PictureSource* picture_ = nullptr;
   bool enabled_ = true;
   PixelRect dirty_;
   std::vector<std::uint8_t> rgba_;  // the picture as the canvas takes it
-  std::deque<Message> queue_;
+  MessageQueue queue_;
   std::set<VirtualKey> held_;
   double last_yield_ = 0;
 };

@@ -142,8 +142,7 @@ void Win32WindowSystem::DestroyMainWindow() {
   ::DestroyWindow(window);
   picture_ = nullptr;
   changed_.Clear();
-  // Messages for the window go with it; the quit message is the thread's own.
-  KeepOnlyQuit(waiting_);
+  waiting_.KeepOnlyQuit();
 }
 
 bool Win32WindowSystem::MainWindowExists() const { return window_ != nullptr; }
@@ -439,21 +438,12 @@ void Win32WindowSystem::Pump() {
 
 std::optional<Message> Win32WindowSystem::PeekMessage(bool keyboard_only) {
   Pump();
-  const std::optional<std::size_t> first = FirstWaiting(waiting_, keyboard_only);
-  if (!first) return std::nullopt;
-  return waiting_[*first];
+  return waiting_.Peek(keyboard_only);
 }
 
 std::optional<Message> Win32WindowSystem::TakeMessage(bool keyboard_only) {
-  std::optional<std::size_t> first = FirstWaiting(waiting_, keyboard_only);
-  if (!first) {
-    Pump();
-    first = FirstWaiting(waiting_, keyboard_only);
-  }
-  if (!first) return std::nullopt;
-  const Message message = waiting_[*first];
-  waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(*first));
-  return message;
+  if (!waiting_.Peek(keyboard_only)) Pump();
+  return waiting_.Take(keyboard_only);
 }
 
 void Win32WindowSystem::WaitMessage() {
@@ -461,7 +451,7 @@ void Win32WindowSystem::WaitMessage() {
   Pump();
   // Blocks in the system until something arrives: no processor time. A
   // presentation held back for the display's pace ends the wait when due.
-  while (waiting_.empty()) {
+  while (waiting_.Empty()) {
     if (!changed_.Empty() && window_ != nullptr) {
       const auto wait =
           std::chrono::ceil<std::chrono::milliseconds>(pace_.NextFrame() - FramePace::Clock::now()).count();

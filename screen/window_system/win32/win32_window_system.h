@@ -21,7 +21,6 @@
 #include <windows.h>
 
 #include <chrono>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -29,6 +28,7 @@
 
 #include "screen/window_system/changed_area.h"
 #include "screen/window_system/frame_pace.h"
+#include "screen/window_system/message_queue.h"
 #include "screen/window_system/picture_snapshot.h"
 #include "screen/window_system/win32/win32_keys.h"
 #include "screen/window_system/window_system.h"
@@ -84,14 +84,14 @@ class Win32WindowSystem final : public WindowSystem {
   void AddCopyMenu();
   int Scale() const;
   SIZE WindowSizeForClient(int width, int height) const;
-  void Push(const Message& message) { waiting_.push_back(message); }
+  void Push(const Message& message) { waiting_.Post(message); }
   void RethrowCaught();
 
   HINSTANCE instance_;
   HWND window_ = nullptr;
   PictureSource* picture_ = nullptr;
   WindowSpec spec_;
-  std::deque<Message> waiting_;
+  MessageQueue waiting_;
   PictureSnapshot shown_;  // what the window shows
   ChangedArea changed_;    // picture pixels changed since they were last presented
   FramePace pace_;
