@@ -15,11 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pixel_picture.h"
+
 namespace glidebox {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing::PictureFailed;
 using Clock = PicturePresenter::Clock;
 
 constexpr int kWidth = 64;
@@ -28,31 +31,6 @@ constexpr std::uint32_t kBlack = 0xFF000000u;
 constexpr std::uint32_t kRed = 0xFFFF0000u;
 constexpr std::uint32_t kGreen = 0xFF00FF00u;
 constexpr double kHertz = 50;  // a frame every 20 ms
-
-struct PictureFailed : std::runtime_error {
-  PictureFailed() : std::runtime_error("the picture source failed") {}
-};
-
-class Picture : public PictureSource {
- public:
-  int Width() const override { return kWidth; }
-  int Height() const override { return kHeight; }
-  const std::uint32_t* Pixels() override {
-    ++reads;
-    if (fail) throw PictureFailed();
-    return pixels_.data();
-  }
-  void Fill(const PixelRect& box, std::uint32_t rgb) {
-    for (int y = box.y; y < box.y + box.height; ++y) {
-      for (int x = box.x; x < box.x + box.width; ++x) pixels_[static_cast<std::size_t>(y) * kWidth + x] = rgb;
-    }
-  }
-  int reads = 0;
-  bool fail = false;
-
- private:
-  std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(kWidth * kHeight, kBlack);
-};
 
 std::string Box(const PixelRect& b) {
   return std::to_string(b.x) + "," + std::to_string(b.y) + " " + std::to_string(b.width) + "x" +
@@ -130,7 +108,7 @@ class PicturePresenterTest : public ::testing::Test {
     platform_.log.clear();
   }
 
-  Picture picture_;
+  testing::PixelPicture picture_{kWidth, kHeight};
   bool corner_red_ = false;
   FakePlatform platform_;
   MessageQueue queue_;
@@ -224,9 +202,9 @@ TEST_F(PicturePresenterTest, AKeyWaitPresentsBeforeItBlocksOrAsSoonAsTheRefreshA
 
 TEST_F(PicturePresenterTest, TellingWhatChangedPresentsNothingAndReadsNoPicture) {
   platform_.now_ms = 1000;  // long due
-  const int reads = picture_.reads;
+  const int reads = picture_.reads();
   for (int i = 0; i < 10; ++i) Draw({i, 0, 1, 1}, kRed);
-  EXPECT_EQ(picture_.reads, reads);
+  EXPECT_EQ(picture_.reads(), reads);
   EXPECT_THAT(platform_.log, IsEmpty());
   EXPECT_EQ(presenter_.shown().pixels()[0], kBlack);
 }
@@ -273,7 +251,7 @@ TEST_F(PicturePresenterTest, WhatWaitsIsShownBeforeABoxAndBeforeTheWindowGoesAnd
 TEST_F(PicturePresenterTest, APictureThatFailsFailsTheCallThatPresentsButNotTheWindowsEnd) {
   platform_.now_ms = 100;
   Draw({1, 1, 1, 1}, kRed);
-  picture_.fail = true;
+  picture_.set_fail(true);
   EXPECT_THROW(presenter_.Sleep(0), PictureFailed);
   Draw({1, 1, 1, 1}, kGreen);
   EXPECT_NO_THROW(presenter_.Close());
@@ -281,13 +259,13 @@ TEST_F(PicturePresenterTest, APictureThatFailsFailsTheCallThatPresentsButNotTheW
   EXPECT_THAT(platform_.log, IsEmpty());
 
   // A picture source that may be gone is never read again.
-  picture_.fail = false;
+  picture_.set_fail(false);
   presenter_.Open(picture_);
   Draw({1, 1, 1, 1}, kRed);
   presenter_.Forget();
-  const int reads = picture_.reads;
+  const int reads = picture_.reads();
   presenter_.Close();
-  EXPECT_EQ(picture_.reads, reads);
+  EXPECT_EQ(picture_.reads(), reads);
 }
 
 TEST_F(PicturePresenterTest, ANewWindowStartsFromTheWholePictureWithNoFrameToWaitFor) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/pixel_picture.h"
+
 namespace {
 
 // clang-format off
@@ -41,21 +43,6 @@ using ::testing::IsEmpty;
 
 constexpr int kWidth = 64;
 constexpr int kHeight = 32;
-
-class Picture : public PictureSource {
- public:
-  int Width() const override { return kWidth; }
-  int Height() const override { return kHeight; }
-  const std::uint32_t* Pixels() override { return pixels_.data(); }
-  void Fill(const PixelRect& box, std::uint32_t rgb) {
-    for (int y = box.y; y < box.y + box.height; ++y) {
-      for (int x = box.x; x < box.x + box.width; ++x) pixels_[static_cast<std::size_t>(y) * kWidth + x] = rgb;
-    }
-  }
-
- private:
-  std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(kWidth * kHeight, 0xFF000000u);
-};
 
 std::vector<std::string> PageCalls() {
   char* raw = take_page_calls();
@@ -98,7 +85,7 @@ class WebWindowTest : public ::testing::Test {
     return kinds;
   }
 
-  Picture picture_;
+  testing::PixelPicture picture_{kWidth, kHeight};
   WebWindowSystem windows_;
 };
 
