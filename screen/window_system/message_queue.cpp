@@ -4,19 +4,6 @@
 
 namespace glidebox {
 
-std::optional<std::size_t> MessageQueue::FirstWaiting(bool keyboard_only) const {
-  for (std::size_t i = 0; i < messages_.size(); ++i) {
-    if (!keyboard_only || messages_[i].IsKeyboard()) return i;
-  }
-  return std::nullopt;
-}
-
-std::optional<Message> MessageQueue::Peek(bool keyboard_only) const {
-  const std::optional<std::size_t> first = FirstWaiting(keyboard_only);
-  if (!first) return std::nullopt;
-  return messages_[*first];
-}
-
 std::optional<Message> MessageQueue::Take(bool keyboard_only) {
   const std::optional<std::size_t> first = FirstWaiting(keyboard_only);
   if (!first) return std::nullopt;
