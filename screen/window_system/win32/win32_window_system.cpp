@@ -540,7 +540,9 @@ std::optional<BoxAnswer> Win32WindowSystem::ShowMessageBox(const MessageBoxReque
   RethrowCaught();
   switch (answer) {
     case IDOK: return BoxAnswer::kOk;
-    case IDCANCEL: return BoxAnswer::kCancel;
+    // A Yes/No box has no Cancel button, yet Wine's answers IDCANCEL for Esc
+    // and its close button: that is No, as Esc is in the other backends' boxes.
+    case IDCANCEL: return request.buttons == ButtonSet::kYesNo ? BoxAnswer::kNo : BoxAnswer::kCancel;
     case IDABORT: return BoxAnswer::kAbort;
     case IDRETRY: return BoxAnswer::kRetry;
     case IDIGNORE: return BoxAnswer::kIgnore;
