@@ -131,7 +131,8 @@ TEST(Close, EveryAnswerButYesLetsTheGameGoOn) {
 
       EXPECT_EQ(run.ending, Ending::kStopped);
       EXPECT_EQ(run.windows.message_boxes().size(), 1u);
-      if (log_off) EXPECT_EQ(run.windows.end_session_answers(), std::vector<bool>{false});
+      // A refused log-off is answered No; a refused close asks the session nothing.
+      EXPECT_EQ(run.windows.end_session_answers(), log_off ? std::vector<bool>{false} : std::vector<bool>{});
       EXPECT_EQ(run.recorder.steps, plain.recorder.steps);
       EXPECT_EQ(run.recorder.last_surface, plain.recorder.last_surface);
     }
