@@ -133,6 +133,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*command_
     options.executable_path = glidebox::platform::PathToUtf8(glidebox::platform::ExecutableFile());
     if (options.executable_path.empty()) options.executable_path = "glidebox";
     options.show = StartupShowState();
+    options.tell_unreadable_catalogue = true;  // standard error goes nowhere a player sees
     return glidebox::RunGlidebox(windows, *text, options, state);
   } catch (const std::exception& error) {
     Tell(std::string("glidebox: ") + error.what() + "\n", true);
