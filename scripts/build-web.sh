@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Builds glidebox for the browser into dist/web/ (index.html, web_page.js,
 # glidebox.js, glidebox.wasm: everything the page needs, nothing fetched from
-# elsewhere). The build needs host tools (the code page 932 table, the glyph
-# table) from a native build: build/host, or the one named by --host DIR.
+# elsewhere; and the licence texts the page links, LICENSE.txt and licences/).
+# The build needs host tools (the code page 932 table, the glyph table) from a
+# native build: build/host, or the one named by --host DIR.
 #
 #   scripts/build-web.sh [--host DIR] [--build DIR]
 set -euo pipefail
@@ -42,4 +43,5 @@ dist="$here/dist/web"
 rm -rf "$dist"
 mkdir -p "$dist"
 cp "$build/web/"{index.html,web_page.js,glidebox.js,glidebox.wasm} "$dist/"
+"$here/scripts/copy-licences.sh" web "$dist"
 echo "glidebox for the browser: $dist (serve it with scripts/serve-web.sh)"
