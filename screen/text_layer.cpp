@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "screen/cp932_bytes.h"
+#include "screen/text/cp932_bytes.h"
 
 namespace glidebox {
 
