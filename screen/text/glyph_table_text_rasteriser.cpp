@@ -34,8 +34,7 @@ PixelRect GlyphTableTextRasteriser::Draw(std::uint32_t* pixels, int width, int h
   long long cell_x = x;
   std::size_t i = 0;
   while (i < cp932.size() && cell_x < width) {
-    std::size_t length = static_cast<std::size_t>(Cp932CharLength(static_cast<unsigned char>(cp932[i])));
-    if (i + length > cp932.size()) length = 1;  // a lone lead byte at the end takes one cell
+    const std::size_t length = Cp932CharLengthAt(cp932, i);
     const std::string_view character = cp932.substr(i, length);
     const int box_width = static_cast<int>(length) * cell_width;
     if (cell_x + box_width > 0) {
