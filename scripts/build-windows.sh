@@ -3,9 +3,10 @@
 # dist/glidebox-windows-x86_64.zip: glidebox.exe, glidebox-replay.exe,
 # share/glidebox/error_catalogue.txt, the licence and a README for players.
 #
-# The built-in glyph table is made by a host build of glidebox-glyph-table
-# (build/host-tools, or the one named by GLIDEBOX_GLYPH_TABLE_TOOL). Further
-# arguments go to the cross build's cmake (scripts/test.sh passes
+# The built-in glyph table and the code page 932 table are made by a host build
+# (build/host-tools, or the one whose glidebox-glyph-table and
+# glidebox-host-tools.cmake GLIDEBOX_GLYPH_TABLE_TOOL and GLIDEBOX_HOST_TOOLS
+# name). Further arguments go to the cross build's cmake (scripts/test.sh passes
 # -DGLIDEBOX_HOST_REPLAY=... for the comparison with the Linux replays).
 # GLIDEBOX_JOBS limits the parallel jobs (default: one per core).
 set -euo pipefail
@@ -14,11 +15,13 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${GLIDEBOX_JOBS:-$(nproc)}"
 
 tool="${GLIDEBOX_GLYPH_TABLE_TOOL:-}"
-if [ -z "$tool" ]; then
+host_tools="${GLIDEBOX_HOST_TOOLS:-}"
+if [ -z "$tool" ] || [ -z "$host_tools" ]; then
   host="$here/build/host-tools"
   cmake -S "$here" -B "$host" -DCMAKE_BUILD_TYPE=Release -DGLIDEBOX_WITH_QT=OFF -DGLIDEBOX_BENCHMARKS=OFF >/dev/null
-  cmake --build "$host" -j"$jobs" --target glidebox-glyph-table
-  tool="$host/bin/glidebox-glyph-table"
+  cmake --build "$host" -j"$jobs" --target glidebox-glyph-table cp932_table_generator cp932_conversions
+  tool="${tool:-$host/bin/glidebox-glyph-table}"
+  host_tools="${host_tools:-$host/glidebox-host-tools.cmake}"
 fi
 
 # The programs beside their data folder: glidebox.exe finds share/glidebox next to itself.
@@ -26,7 +29,8 @@ build="$here/build/windows"
 cmake -S "$here" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_BINDIR=. -DCMAKE_INSTALL_DATADIR=share \
   -DGLIDEBOX_WITH_QT=OFF -DGLIDEBOX_WITH_FREETYPE=OFF -DGLIDEBOX_WITH_LIBPNG=OFF -DGLIDEBOX_BENCHMARKS=OFF \
-  -DGLIDEBOX_GTEST_SOURCE=/usr/src/googletest -DGLIDEBOX_GLYPH_TABLE_TOOL="$tool" "$@" >/dev/null
+  -DGLIDEBOX_GTEST_SOURCE=/usr/src/googletest -DGLIDEBOX_GLYPH_TABLE_TOOL="$tool" \
+  -DGLIDEBOX_HOST_TOOLS="$host_tools" "$@" >/dev/null
 cmake --build "$build" -j"$jobs"
 
 stage="$build/dist/glidebox-windows-x86_64"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -153,6 +154,51 @@ TEST(Cp932ToUtf8, InvalidBytesBecomeReplacementCharacters) {
       {"ValidAroundInvalid", "\x82\xA0\x80\x82\xA2", "あ" + r + "い"},
   };
   for (const Case& c : cases) EXPECT_EQ(Cp932ToUtf8(c.cp932), c.utf8) << c.name;
+}
+
+// The five bytes that code page 932 leaves unassigned, and the characters around
+// them, convert on every system as the desktop's iconv converts them (the
+// Windows code page functions give 0x80 U+0080 and 0xA0, 0xFD to 0xFF U+F8F0 to
+// U+F8F3, and refuse U+00A5 and U+203E, which iconv writes as 0x5C and 0x7E).
+TEST(Cp932UnassignedBytes, ConvertAsTheDesktopConvertsThem) {
+  const std::string r(kReplacement);
+  struct Decoded {
+    std::string cp932;
+    std::string utf8;
+  };
+  const Decoded decoded[] = {
+      {"\x7F", "\x7F"},
+      {"\x80", r},
+      {"\x81\x40", "\u3000"},
+      {"\x9F\xFC", "\u6ECC"},
+      {"\xA0", r},
+      {"\xA1", "\uFF61"},
+      {"\xDF", "\uFF9F"},
+      {"\xE0\x40", "\u6F3E"},
+      {"\xFC\x4B", "\u9ED1"},
+      {"\xFC\x4C", r + "L"},
+      {"\xFD", r},
+      {"\xFE", r},
+      {"\xFF", r},
+      {"\x80\x41", r + "A"},
+      {"\xA0\xA1", r + "\uFF61"},
+      {"\xFD\x81\x40", r + "\u3000"},
+      {"\x81\x80\xFF", "\u00F7" + r},
+      {"\xFC\xFC", r},
+  };
+  for (const Decoded& c : decoded) EXPECT_EQ(Cp932ToUtf8(c.cp932), c.utf8) << c.utf8;
+
+  struct Encoded {
+    std::string utf8;
+    std::optional<std::string> cp932;
+  };
+  const Encoded encoded[] = {
+      {"\xC2\x80", std::nullopt}, {"\u00A0", std::nullopt}, {"\uF8F0", std::nullopt}, {"\uF8F1", std::nullopt},
+      {"\uF8F2", std::nullopt},   {"\uF8F3", std::nullopt}, {"\uFFFD", std::nullopt}, {"\x7F", "\x7F"},
+      {"\uFF61", "\xA1"},         {"\uFF9F", "\xDF"},       {"\u00A5", "\x5C"},       {"\u203E", "\x7E"},
+      {"\u9ED1", "\xFC\x4B"},
+  };
+  for (const Encoded& c : encoded) EXPECT_EQ(Utf8ToCp932(c.utf8), c.cp932) << c.utf8;
 }
 
 TEST(Cp932ToUtf8, EveryByteStringGivesValidUtf8) {
