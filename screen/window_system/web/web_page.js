@@ -62,12 +62,11 @@ const glideboxPage = (() => {
   });
 
   // --- the window ------------------------------------------------------------
-  // Whole device pixels per picture pixel, never smoothed.
+  // Whole device pixels per picture pixel, never smoothed, by the program's rule.
   function layOut() {
     if (!picture) return;
     const ratio = window.devicePixelRatio || 1;
-    const scale = Math.max(1, Math.floor(ratio));
-    const cssPerPixel = scale / ratio;
+    const cssPerPixel = Module._glidebox_css_pixels_per_picture_pixel(ratio);
     const canvas = $("glidebox-canvas");
     canvas.style.width = picture.width * cssPerPixel + "px";
     canvas.style.height = picture.height * cssPerPixel + "px";
@@ -77,8 +76,8 @@ const glideboxPage = (() => {
     const frame = $("glidebox-window");
     const spareWidth = window.innerWidth - (frame.offsetWidth - client.clientWidth) - 16;
     const spareHeight = window.innerHeight - (frame.offsetHeight - client.clientHeight) - 16;
-    const fitWidth = Math.max(0, Math.min(picture.width, Math.floor(spareWidth / cssPerPixel)));
-    const fitHeight = Math.max(0, Math.min(picture.height, Math.floor(spareHeight / cssPerPixel)));
+    const fit = (spare, size) => Math.max(0, Math.min(size, Module._glidebox_picture_pixels_in(spare, cssPerPixel)));
+    const fitWidth = fit(spareWidth, picture.width), fitHeight = fit(spareHeight, picture.height);
     const across = Module._glidebox_scroll_max(picture.width / picture.cellWidth, picture.cellWidth, fitWidth);
     const down = Module._glidebox_scroll_max(picture.height / picture.cellHeight, picture.cellHeight, fitHeight);
     client.style.overflowX = across >= 0 ? "scroll" : "hidden";

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "screen/window_system/scroll_rule.h"
+#include "screen/window_system/whole_pixel_scale.h"
 #include "screen/text/cp932.h"
 #include "screen/window_system/web/dom_key_translation.h"
 
@@ -52,6 +53,17 @@ EMSCRIPTEN_KEEPALIVE int glidebox_is_game_key(const char* code, const char* key,
   const glidebox::DomKeyEvent event{code, key, (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0};
   const std::optional<glidebox::DomTranslatedKey> translated = glidebox::TranslateDomKeyDown(event);
   return translated && translated->game_key ? 1 : 0;
+}
+
+// CSS pixels per picture pixel on a display of `device_pixel_ratio`, by the
+// whole-pixel rule of every backend that scales.
+EMSCRIPTEN_KEEPALIVE double glidebox_css_pixels_per_picture_pixel(double device_pixel_ratio) {
+  return glidebox::LogicalPixelsPerPicturePixel(device_pixel_ratio);
+}
+
+// The whole picture pixels that `css_pixels` hold at that scale.
+EMSCRIPTEN_KEEPALIVE int glidebox_picture_pixels_in(double css_pixels, double css_per_picture) {
+  return glidebox::PicturePixelsIn(css_pixels, css_per_picture);
 }
 
 // The last scroll position of one direction, or -1 when it shows no scroll bar.
