@@ -13,6 +13,7 @@
 //   }
 //   return walk.Painted();
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
