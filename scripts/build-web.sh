@@ -31,7 +31,7 @@ if [ ! -f "$host/CMakeCache.txt" ]; then
 elif [ ! -f "$host/glidebox-host-tools.cmake" ]; then
   cmake "$host" >/dev/null
 fi
-cmake --build "$host" -j"$jobs" --target cp932_table_generator glidebox-glyph-table glidebox-replay
+cmake --build "$host" -j"$jobs" --target cp932_table_generator cp932_conversions glidebox-glyph-table glidebox-replay
 
 emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DGLIDEBOX_WITH_QT=OFF -DGLIDEBOX_BENCHMARKS=OFF -DGLIDEBOX_WITH_FREETYPE=OFF -DGLIDEBOX_WITH_LIBPNG=OFF \

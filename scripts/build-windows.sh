@@ -10,9 +10,10 @@
 # and every file in the zip and the installer has the date of the last commit
 # (SOURCE_DATE_EPOCH, unless it is set already), in a fixed order.
 #
-# The built-in glyph table is made by a host build of glidebox-glyph-table
-# (build/host-tools, or the one named by GLIDEBOX_GLYPH_TABLE_TOOL). Further
-# arguments go to the cross build's cmake (scripts/test.sh passes
+# The built-in glyph table and the code page 932 table are made by a host build
+# (build/host-tools, or the one whose glidebox-glyph-table and
+# glidebox-host-tools.cmake GLIDEBOX_GLYPH_TABLE_TOOL and GLIDEBOX_HOST_TOOLS
+# name). Further arguments go to the cross build's cmake (scripts/test.sh passes
 # -DGLIDEBOX_HOST_REPLAY=... for the comparison with the Linux replays).
 # GLIDEBOX_JOBS limits the parallel jobs (default: one per core);
 # GLIDEBOX_WINDOWS_BUILD and GLIDEBOX_DIST name other build and output
@@ -23,11 +24,13 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${GLIDEBOX_JOBS:-$(nproc)}"
 
 tool="${GLIDEBOX_GLYPH_TABLE_TOOL:-}"
-if [ -z "$tool" ]; then
+host_tools="${GLIDEBOX_HOST_TOOLS:-}"
+if [ -z "$tool" ] || [ -z "$host_tools" ]; then
   host="$here/build/host-tools"
   cmake -S "$here" -B "$host" -DCMAKE_BUILD_TYPE=Release -DGLIDEBOX_WITH_QT=OFF -DGLIDEBOX_BENCHMARKS=OFF >/dev/null
-  cmake --build "$host" -j"$jobs" --target glidebox-glyph-table
-  tool="$host/bin/glidebox-glyph-table"
+  cmake --build "$host" -j"$jobs" --target glidebox-glyph-table cp932_table_generator cp932_conversions
+  tool="${tool:-$host/bin/glidebox-glyph-table}"
+  host_tools="${host_tools:-$host/glidebox-host-tools.cmake}"
 fi
 
 # The programs beside their data folder: glidebox.exe finds share/glidebox next to itself.
@@ -36,7 +39,8 @@ dist="${GLIDEBOX_DIST:-$here/dist}"
 cmake -S "$here" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_BINDIR=. -DCMAKE_INSTALL_DATADIR=share \
   -DGLIDEBOX_WITH_QT=OFF -DGLIDEBOX_WITH_FREETYPE=OFF -DGLIDEBOX_WITH_LIBPNG=OFF -DGLIDEBOX_BENCHMARKS=OFF \
-  -DGLIDEBOX_GTEST_SOURCE=/usr/src/googletest -DGLIDEBOX_GLYPH_TABLE_TOOL="$tool" "$@" >/dev/null
+  -DGLIDEBOX_GTEST_SOURCE=/usr/src/googletest -DGLIDEBOX_GLYPH_TABLE_TOOL="$tool" \
+  -DGLIDEBOX_HOST_TOOLS="$host_tools" "$@" >/dev/null
 cmake --build "$build" -j"$jobs"
 
 # The date every packed file carries: the last commit's, else 1980-01-01 (the

@@ -7,6 +7,7 @@
 
 #include "screen/screen_texts.h"
 #include "screen/window_system/scroll_layout.h"
+#include "screen/window_system/whole_pixel_scale.h"
 #include "screen/window_system/win32/win32_text.h"
 
 namespace glidebox {
@@ -67,9 +68,8 @@ Win32WindowSystem::~Win32WindowSystem() {
 // --- the main window ---
 
 int Win32WindowSystem::Scale() const {
-  // Whole pixels only: on a denser screen every picture pixel becomes n x n.
   const UINT dpi = window_ != nullptr ? ::GetDpiForWindow(window_) : 96;
-  return std::max(1, static_cast<int>(dpi / 96));
+  return DevicePixelsPerPicturePixel(dpi / 96.0);
 }
 
 SIZE Win32WindowSystem::WindowSizeForClient(int width, int height) const {
