@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Builds glidebox for the browser into dist/web/ (index.html, web_page.js,
 # glidebox.js, glidebox.wasm: everything the page needs, nothing fetched from
-# elsewhere). The build needs host tools (the code page 932 table, the glyph
-# table) from a native build: build/host, or the one named by --host DIR.
+# elsewhere; and the licence texts the page links, LICENSE.txt and licences/).
+# The build needs host tools (the code page 932 table, the glyph table) from a
+# native build: build/host, or the one named by --host DIR.
 #
 #   scripts/build-web.sh [--host DIR] [--build DIR]
 set -euo pipefail
@@ -30,7 +31,7 @@ if [ ! -f "$host/CMakeCache.txt" ]; then
 elif [ ! -f "$host/glidebox-host-tools.cmake" ]; then
   cmake "$host" >/dev/null
 fi
-cmake --build "$host" -j"$jobs" --target cp932_table_generator glidebox-glyph-table glidebox-replay
+cmake --build "$host" -j"$jobs" --target cp932_table_generator cp932_conversions glidebox-glyph-table glidebox-replay
 
 emcmake cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DGLIDEBOX_WITH_QT=OFF -DGLIDEBOX_BENCHMARKS=OFF -DGLIDEBOX_WITH_FREETYPE=OFF -DGLIDEBOX_WITH_LIBPNG=OFF \
@@ -42,4 +43,5 @@ dist="$here/dist/web"
 rm -rf "$dist"
 mkdir -p "$dist"
 cp "$build/web/"{index.html,web_page.js,glidebox.js,glidebox.wasm} "$dist/"
+"$here/scripts/copy-licences.sh" web "$dist"
 echo "glidebox for the browser: $dist (serve it with scripts/serve-web.sh)"

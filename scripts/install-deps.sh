@@ -22,8 +22,8 @@ packages=(
   clang libclang-rt-14-dev nlohmann-json3-dev
   # ... and on Wayland: weston inside Xvfb, Qt's Wayland platform plugin
   weston qt6-wayland
-  # the Windows build (MinGW-w64, googletest's sources, the zip) and its tests under Wine
-  g++-mingw-w64-x86-64-posix googletest zip wine wine64
+  # the Windows build (MinGW-w64, googletest's sources, the zip, the installer) and its tests under Wine
+  g++-mingw-w64-x86-64-posix googletest zip nsis wine wine64
   # the browser build (emscripten, and googletest's sources above) and its
   # tests: node with npm (puppeteer-core), and a browser
   emscripten nodejs npm chromium

@@ -19,9 +19,9 @@ ctest --test-dir "$build" --output-on-failure -j"${GLIDEBOX_JOBS:-$(nproc)}" "$@
 "$here/scripts/fuzz-build.sh"
 ctest --test-dir "$here/build/fuzz" --output-on-failure -j"${GLIDEBOX_JOBS:-$(nproc)}" "$@"
 
-# The Windows build (with the glyph table tool and the replays of the build
-# above), its tests under Wine in a Wine prefix of its own, made once.
-GLIDEBOX_GLYPH_TABLE_TOOL="$build/bin/glidebox-glyph-table" \
+# The Windows build (with the host tools and the replays of the build above),
+# its tests under Wine in a Wine prefix of its own, made once.
+GLIDEBOX_GLYPH_TABLE_TOOL="$build/bin/glidebox-glyph-table" GLIDEBOX_HOST_TOOLS="$build/glidebox-host-tools.cmake" \
   "$here/scripts/build-windows.sh" -DGLIDEBOX_HOST_REPLAY="$build/bin/glidebox-replay"
 prefix="$here/build/windows/wineprefix"
 # Without Mono and Gecko: nothing here needs them, and nobody is there to answer their installers.

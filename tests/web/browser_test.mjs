@@ -221,7 +221,8 @@ const cases = {
     await until("the end of the game", () => ended(page));
   },
 
-  // The copy menu's text command puts the window's text on the clipboard.
+  // The copy menu shows the program's texts; its text command (here by its
+  // key, T) puts the window's text on the clipboard.
   async "copy-text"(page) {
     const report = expectedPicture("interrupt", "1000 ctrl+c\n");
     await page.keyboard.down("Control");
@@ -231,8 +232,9 @@ const cases = {
     const canvas = await page.$("#glidebox-canvas");
     await canvas.click({button: "right", offset: {x: 100, y: 100}});
     await until("the copy menu", () => page.evaluate(() => !document.getElementById("glidebox-menu").hidden));
-    check((await page.evaluate(() => document.getElementById("glidebox-menu").textContent)).includes("コピー(Y)"), "no コピー(&Y) in the menu");
-    await page.click("#glidebox-copy-text");
+    const texts = await page.evaluate(() => ["glidebox-copy-menu", "glidebox-copy-text", "glidebox-copy-picture"].map((id) => document.getElementById(id).textContent));
+    check(texts.join() === "コピー(Y),テキスト(T),テキスト/グラフィック(M)", "the copy menu reads " + JSON.stringify(texts));
+    await page.keyboard.press("KeyT");
     const text = await until("the copied text", () => page.evaluate(() => navigator.clipboard.readText().catch(() => "")));
     const lines = text.split(/\r?\n/).filter((line) => line.length > 0).map((line) => line.trimEnd());
     check(JSON.stringify(lines) === JSON.stringify(report.text_layer), "the clipboard holds " + JSON.stringify(text));

@@ -11,6 +11,7 @@ globalThis.glideboxPage = {
     this.width = width;
     this.canvas = new Uint8Array(width * height * 4);
   },
+  setCopyMenu() {},
   destroyWindow() {
     this.calls.push("destroy");
   },
