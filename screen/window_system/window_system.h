@@ -15,6 +15,8 @@
 //   the platform's primitives: put pixels on the screen, sleep, wait for an
 //   event until a deadline, the clock (every backend that shows the picture);
 // - scroll_rule.h and scroll_layout.h: which scroll bars the window shows;
+// - whole_pixel_scale.h: how large the picture is shown on a dense display;
+// - box_buttons.h: the buttons of each message box's set, as their answers;
 // - virtual_key.h: the keys that key events are translated to.
 // Their tests (tests/screen) hold for every backend; each backend's own tests
 // (tests/headless, qt, windows, web) show its platform's part.
