@@ -1,33 +1,30 @@
 #!/usr/bin/env bash
-# Builds glidebox for 64-bit Windows with MinGW-w64 and packs
-# dist/glidebox-windows-x86_64.zip: glidebox.exe, glidebox-replay.exe,
-# share/glidebox/error_catalogue.txt, the licence and a README for players.
+# Builds glidebox for 64-bit Windows with MinGW-w64 (the CMake preset "windows",
+# in build/windows) and packs dist/glidebox-windows-x86_64.zip: glidebox.exe,
+# glidebox-replay.exe, share/glidebox/error_catalogue.txt, the licence and a
+# README for players.
 #
-# The built-in glyph table is made by a host build of glidebox-glyph-table
-# (build/host-tools, or the one named by GLIDEBOX_GLYPH_TABLE_TOOL). Further
-# arguments go to the cross build's cmake (scripts/test.sh passes
-# -DGLIDEBOX_HOST_REPLAY=... for the comparison with the Linux replays).
+# The built-in glyph table is made by the host tools' glidebox-glyph-table,
+# which scripts/host-tools.sh builds (build/host, or the native build named by
+# --host DIR); the tests compare the replays with the host tools' glidebox-replay.
+#
+#   scripts/build-windows.sh [--host DIR]
 # GLIDEBOX_JOBS limits the parallel jobs (default: one per core).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+host=()
+case "${1:-}" in
+  "") ;;
+  --host) [ $# -eq 2 ] || { echo "usage: scripts/build-windows.sh [--host DIR]" >&2; exit 2; }; host=(--host "$2") ;;
+  *) echo "usage: scripts/build-windows.sh [--host DIR]" >&2; exit 2 ;;
+esac
 "$here/scripts/install-deps.sh"
-jobs="${GLIDEBOX_JOBS:-$(nproc)}"
-
-tool="${GLIDEBOX_GLYPH_TABLE_TOOL:-}"
-if [ -z "$tool" ]; then
-  host="$here/build/host-tools"
-  cmake -S "$here" -B "$host" -DCMAKE_BUILD_TYPE=Release -DGLIDEBOX_WITH_QT=OFF -DGLIDEBOX_BENCHMARKS=OFF >/dev/null
-  cmake --build "$host" -j"$jobs" --target glidebox-glyph-table
-  tool="$host/bin/glidebox-glyph-table"
-fi
+host_tools="$("$here/scripts/host-tools.sh" "${host[@]}")"
 
 # The programs beside their data folder: glidebox.exe finds share/glidebox next to itself.
 build="$here/build/windows"
-cmake -S "$here" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_BINDIR=. -DCMAKE_INSTALL_DATADIR=share \
-  -DGLIDEBOX_WITH_QT=OFF -DGLIDEBOX_WITH_FREETYPE=OFF -DGLIDEBOX_WITH_LIBPNG=OFF -DGLIDEBOX_BENCHMARKS=OFF \
-  -DGLIDEBOX_GTEST_SOURCE=/usr/src/googletest -DGLIDEBOX_GLYPH_TABLE_TOOL="$tool" "$@" >/dev/null
-cmake --build "$build" -j"$jobs"
+cmake -S "$here" --preset windows -DGLIDEBOX_HOST_TOOLS="$host_tools" >/dev/null
+cmake --build "$build" -j"${GLIDEBOX_JOBS:-$(nproc)}"
 
 stage="$build/dist/glidebox-windows-x86_64"
 rm -rf "$stage"
