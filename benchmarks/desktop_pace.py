@@ -20,7 +20,7 @@ import tempfile
 
 # The desktop end-to-end test's virtual desktop (Xvfb with openbox).
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "desktop"))
-import desktop_test  # noqa: E402
+import harness  # noqa: E402
 
 
 def main(argv):
@@ -30,8 +30,8 @@ def main(argv):
         raise SystemExit("%s is missing: cmake --build %s --target desktop_pace_benchmark" % (harness, build))
     with tempfile.TemporaryDirectory(prefix="glidebox-pace-") as workdir:
         try:
-            desktop = desktop_test.Desktop(workdir)
-        except desktop_test.Failure as failure:
+            desktop = harness.Desktop(workdir)
+        except harness.Failure as failure:
             raise SystemExit("the virtual desktop did not start: %s" % failure)
         try:
             env = dict(desktop.env, QT_QPA_PLATFORM="xcb", HOME=workdir, XDG_RUNTIME_DIR=workdir, LC_ALL="C.UTF-8")

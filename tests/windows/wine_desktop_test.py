@@ -22,7 +22,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
-import desktop_test as d  # noqa: E402  (the desktop test's tools: Desktop, Program, pictures)
+import harness as d  # noqa: E402  (the desktop test's tools: Desktop, Program, pictures)
 
 BLACK = d.BLACK
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The desktop program registered with a real session manager.
 
-  session_test.py GLIDEBOX TEST_SESSION_MANAGER
+  session_manager.py GLIDEBOX TEST_SESSION_MANAGER
 
 Starts Xvfb and openbox and the tests' own session manager (built from
 test_session_manager.cpp), runs the real program with SESSION_MANAGER set,
@@ -29,7 +29,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_test import (SKIP, TIMEOUT, Desktop, Failure, Program, check, is_title_screen,  # noqa: E402
+from harness import (SKIP, TIMEOUT, Desktop, Failure, Program, check, is_title_screen,  # noqa: E402
                           pillar_edges, poll)
 
 QUESTION = "終了"  # the caption of the close question

@@ -1,35 +1,35 @@
 #!/usr/bin/env python3
 """End-to-end tests of the desktop program under a virtual X display.
 
-  desktop_test.py end-to-end GLIDEBOX [--screens DIR]
+  harness.py end-to-end GLIDEBOX [--screens DIR]
       Starts Xvfb and openbox, runs the real program, drives it with xdotool
       and wmctrl, reads window geometry and state with xwininfo and xprop, and
       checks what it shows through ImageMagick screenshots.
       Exits 77 (skipped) when Xvfb is not installed. --screens keeps
       screenshots of the title screen and of play in DIR.
-  desktop_test.py recorded GLIDEBOX GLIDEBOX_REPLAY
+  harness.py recorded GLIDEBOX GLIDEBOX_REPLAY
       Records a game played in the real window by xdotool (three rounds,
       steering, a close question answered No, keys typed while a score is
       shown) with glidebox --record, and checks that glidebox-replay --verify
       replays it headless with the same scores, final state and picture; then
       plays it back with glidebox --play (the player's keys and close question
       change nothing, Ctrl+C still interrupts).
-  desktop_test.py wayland GLIDEBOX GLIDEBOX_REPLAY
+  harness.py wayland GLIDEBOX GLIDEBOX_REPLAY
       The same on Wayland: weston (x11 backend, pixman) inside Xvfb, the game
       with QT_QPA_PLATFORM=wayland, its window found by its pixels. The title
       screen is pixel for pixel the replay's picture; steering; Qt's title-bar
       close button asks the close question (No goes on, Yes ends); Ctrl+C; a
       game recorded there verifies headless. Exits 77 without Xvfb or weston.
-  desktop_test.py shows-the-picture GLIDEBOX GLIDEBOX_REPLAY [--no-shared-memory]
+  harness.py shows-the-picture GLIDEBOX GLIDEBOX_REPLAY [--no-shared-memory]
       After drawing, after a scroll, a restore from minimised, with a message
       box open and at the interrupt prompt, the window shows exactly the
       picture that the replay tool's PNG of the same moment holds.
       --no-shared-memory: on an X server without MIT-SHM (as a remote display
       is), where Qt paints the window instead of the server filling it from
       shared memory.
-  desktop_test.py no-display GLIDEBOX
+  harness.py no-display GLIDEBOX
       Without any display the program says so plainly and exits non-zero.
-  desktop_test.py lost-display GLIDEBOX
+  harness.py lost-display GLIDEBOX
       The X server goes away under the running program: it says so in a line
       of its own and exits with code 1. Exits 77 when Xvfb is not installed.
 
