@@ -1,39 +1,22 @@
-#!/usr/bin/env python3
-"""End-to-end tests of the desktop program under a virtual X display.
+"""The desktop tests' harness: a virtual X display (Xvfb with openbox) or
+Wayland (weston inside Xvfb), the real glidebox on it with a private home,
+input through xdotool and wmctrl, window state through xwininfo and xprop,
+screenshots through ImageMagick, and what the checks need to read them.
 
-  harness.py end-to-end GLIDEBOX [--screens DIR]
-      Starts Xvfb and openbox, runs the real program, drives it with xdotool
-      and wmctrl, reads window geometry and state with xwininfo and xprop, and
-      checks what it shows through ImageMagick screenshots.
-      Exits 77 (skipped) when Xvfb is not installed. --screens keeps
-      screenshots of the title screen and of play in DIR.
-  harness.py recorded GLIDEBOX GLIDEBOX_REPLAY
-      Records a game played in the real window by xdotool (three rounds,
-      steering, a close question answered No, keys typed while a score is
-      shown) with glidebox --record, and checks that glidebox-replay --verify
-      replays it headless with the same scores, final state and picture; then
-      plays it back with glidebox --play (the player's keys and close question
-      change nothing, Ctrl+C still interrupts).
-  harness.py wayland GLIDEBOX GLIDEBOX_REPLAY
-      The same on Wayland: weston (x11 backend, pixman) inside Xvfb, the game
-      with QT_QPA_PLATFORM=wayland, its window found by its pixels. The title
-      screen is pixel for pixel the replay's picture; steering; Qt's title-bar
-      close button asks the close question (No goes on, Yes ends); Ctrl+C; a
-      game recorded there verifies headless. Exits 77 without Xvfb or weston.
-  harness.py shows-the-picture GLIDEBOX GLIDEBOX_REPLAY [--no-shared-memory]
-      After drawing, after a scroll, a restore from minimised, with a message
-      box open and at the interrupt prompt, the window shows exactly the
-      picture that the replay tool's PNG of the same moment holds.
-      --no-shared-memory: on an X server without MIT-SHM (as a remote display
-      is), where Qt paints the window instead of the server filling it from
-      shared memory.
-  harness.py no-display GLIDEBOX
-      Without any display the program says so plainly and exits non-zero.
-  harness.py lost-display GLIDEBOX
-      The X server goes away under the running program: it says so in a line
-      of its own and exits with code 1. Exits 77 when Xvfb is not installed.
+The scenarios are modules of their own beside this one, run from the
+repository's root as `python3 -m tests.desktop.NAME ...` (the Windows test and
+the pace benchmark use this harness the same way):
 
-Only the Python standard library is used.
+  end_to_end GLIDEBOX [--screens DIR]
+  shows_the_picture GLIDEBOX GLIDEBOX_REPLAY [--no-shared-memory]
+  recorded GLIDEBOX GLIDEBOX_REPLAY
+  wayland GLIDEBOX GLIDEBOX_REPLAY
+  lost_display GLIDEBOX
+  no_display GLIDEBOX
+  session_manager GLIDEBOX TEST_SESSION_MANAGER
+
+Each exits 0 when it passes, 1 when it fails, 77 (skipped) when a tool it
+cannot do without is missing. Only the Python standard library is used.
 """
 
 import os
@@ -42,7 +25,6 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 SKIP = 77
@@ -68,6 +50,40 @@ class Failure(Exception):
 def check(condition, message):
     if not condition:
         raise Failure(message)
+
+
+class Skipped(Exception):
+    """The test cannot run here: what it lacks."""
+
+
+def require(skip_without=("Xvfb",), needed=()):
+    """Skips the test when a tool of skip_without is missing, and fails it when one of needed is."""
+    for tool in skip_without:
+        if shutil.which(tool) is None:
+            raise Skipped("%s is not installed (scripts/install-deps.sh installs it)" % tool)
+    for tool in needed:
+        check(shutil.which(tool) is not None, tool + " is not installed (scripts/install-deps.sh installs it)")
+
+
+def usage(doc):
+    print(doc, file=sys.stderr)
+    return 2
+
+
+def run(main):
+    """Ends the process with what main(sys.argv) gives: its exit code, 1 when it
+    fails, SKIP when it is skipped. A SIGTERM (CTest's time-out) fails it too,
+    after the cleaning up of every `finally`."""
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
+    try:
+        status = main(sys.argv)
+    except Skipped as skipped:
+        print("SKIPPED: %s" % skipped)
+        status = SKIP
+    except Failure as failure:
+        print("FAILED: %s" % failure, file=sys.stderr)
+        status = 1
+    sys.exit(status)
 
 
 def poll(what, predicate, timeout=TIMEOUT, interval=0.05):
@@ -343,6 +359,15 @@ class Program:
     def screenshot(self):
         return self.desktop.screenshot(self.client)
 
+    def ask_to_close(self, answer_key):
+        """Asks the window to close as the desktop's close command does, and
+        answers the question with a key; waits until the question is gone."""
+        self.desktop.run(["wmctrl", "-i", "-c", self.window])
+        box = poll("the close question", lambda: self.desktop.window_titled("終了"))
+        self.desktop.run(["xdotool", "windowactivate", "--sync", box])
+        self.key(answer_key)
+        poll("the question to go", lambda: self.desktop.window_titled("終了") is None or self.process.poll() is not None)
+
     def wait_exit(self, timeout=TIMEOUT, after="it was told to"):
         try:
             return self.process.wait(timeout)
@@ -388,245 +413,52 @@ def pillar_edges(picture, y=90):
     return [x for x in range(len(row)) if row[x] == MAGENTA and (x == 0 or row[x - 1] != MAGENTA)]
 
 
-def end_to_end(executable, screens):
-    if shutil.which("Xvfb") is None:
-        print("SKIPPED: Xvfb is not installed (scripts/install-deps.sh installs it)")
-        return SKIP
-    for tool in ("openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop"):
-        check(shutil.which(tool) is not None, tool + " is not installed (scripts/install-deps.sh installs it)")
-    workdir = tempfile.mkdtemp(prefix="glidebox-desktop-")
-    desktop = None
-    programs = []
-    try:
-        desktop = Desktop(workdir)
-        # --- the title screen, play, the close question ---
-        game = Program(desktop, executable, workdir, "game")
-        programs.append(game)
-        title = poll("the title screen", lambda: (lambda p: p if is_title_screen(p) else None)(game.screenshot()))
-        check_title_screen(title)
-        if screens:
-            desktop.run(["import", "-window", game.client, os.path.join(screens, "title.png")])
-        print("title screen: colours in place")
-
-        # The window opens at the top-left and cannot be maximised beyond its first size.
-        settle("the frame's top-left corner", lambda: desktop.frame_origin(game.window), (0, 0))
-        desktop.run(["wmctrl", "-i", "-r", game.window, "-b", "add,maximized_vert,maximized_horz"])
-        poll("the window manager to maximise the window",
-             lambda: "_NET_WM_STATE_MAXIMIZED_VERT" in desktop.property(game.window, "_NET_WM_STATE"))
-        time.sleep(0.3)
-        check(desktop.client_rect(game.window)[2:] == (640, 384),
-              "maximised, the client area is %dx%d" % desktop.client_rect(game.window)[2:])
-        desktop.run(["wmctrl", "-i", "-r", game.window, "-b", "remove,maximized_vert,maximized_horz"])
-        poll("the window manager to restore the window",
-             lambda: "_NET_WM_STATE_MAXIMIZED" not in desktop.property(game.window, "_NET_WM_STATE"))
-        print("window: at the top-left, maximising keeps 640x384")
-
-        game.activate()
-        game.key("space")
-        poll("the round to start", lambda: not is_title_screen(game.screenshot()))
-        game.key("8")  # up: keeps the ball off the bottom wall for a while
-        first = poll("a pillar in the corridor", lambda: (lambda p: p if pillar_edges(p) else None)(game.screenshot()))
-        time.sleep(0.2)
-        second = game.screenshot()
-        check(pillar_edges(second) and pillar_edges(second)[0] < pillar_edges(first)[0],
-              "the pillars did not move: %s then %s" % (pillar_edges(first), pillar_edges(second)))
-        check(first.pixels != second.pixels, "the corridor did not change")
-        if screens:
-            desktop.run(["import", "-window", game.client, os.path.join(screens, "play.png")])
-        print("play: pillars moved from x %d to x %d" % (pillar_edges(first)[0], pillar_edges(second)[0]))
-
-        # Closing asks "終了"; No keeps the game.
-        desktop.run(["wmctrl", "-i", "-c", game.window])
-        box = poll("the close question", lambda: desktop.window_titled("終了"))
-        if screens:
-            time.sleep(0.3)
-            desktop.run(["import", "-window", "root", "-crop", "660x420+0+0", os.path.join(screens, "close-question.png")])
-        # While it is open the window's events are still handled: moved away,
-        # the box leaves the picture where it was, not a hole.
-        box_x, box_y, box_width, box_height = desktop.client_rect(box)
-        game_x, game_y, _, _ = desktop.client_rect(game.window)
-        covered = (min(max(box_x + box_width // 2 - game_x, 0), 639), min(max(box_y + box_height // 2 - game_y, 0), 383))
-        desktop.run(["xdotool", "windowmove", box, "700", "500"])
-        shown = poll("the part the box covered to be repainted",
-                     lambda: (lambda c: c if c in PALETTE - {BLACK} else None)(game.screenshot().at(*covered)))
-        print("close question: the picture shows again where the box was (%s at %s)" % (shown, covered))
-        desktop.run(["xdotool", "windowactivate", "--sync", box])
-        game.key("n")
-        poll("the question to go", lambda: desktop.window_titled("終了") is None)
-        time.sleep(0.5)
-        check(game.process.poll() is None, "No ended the game: " + game.log())
-        check(desktop.window_titled("glidebox") is not None, "No closed the window")
-        print("close question: No keeps the game running")
-
-        # Asking again asks again; Enter answers Yes and the program ends with 0.
-        desktop.run(["wmctrl", "-i", "-c", game.window])
-        box = poll("the close question again", lambda: desktop.window_titled("終了"))
-        desktop.run(["xdotool", "windowactivate", "--sync", box])
-        game.key("Return")
-        status = game.wait_exit()
-        check(status == 0, "Yes ended the program with exit code %s: %s" % (status, game.log()))
-        print("close question: Yes ends the program with exit code 0")
-
-        # --- Ctrl+C: the prompt, then any key ends the program ---
-        interrupted = Program(desktop, executable, workdir, "interrupt")
-        programs.append(interrupted)
-        poll("the second title screen", lambda: is_title_screen(interrupted.screenshot()))
-        interrupted.activate()
-        check(interrupted.screenshot().count(BLACK, 0, 0, 639, 120) == 0, "black text before the interrupt")
-        interrupted.key("ctrl+c")
-        prompt = poll("the interrupt prompt",
-                      lambda: (lambda p: p if p.count(BLACK, 0, 0, 639, 120) > 100 else None)(interrupted.screenshot()))
-        if screens:
-            desktop.run(["import", "-window", interrupted.client, os.path.join(screens, "interrupt.png")])
-        time.sleep(0.3)
-        check(interrupted.process.poll() is None, "the program ended before a key")
-        interrupted.key("Shift_L")  # a modifier alone does not end the prompt
-        time.sleep(0.3)
-        check(interrupted.process.poll() is None, "Shift alone ended the prompt")
-        interrupted.key("a")
-        status = interrupted.wait_exit()
-        check(status == 0, "the interrupt ended with exit code %s: %s" % (status, interrupted.log()))
-        print("Ctrl+C: the prompt shows (%d text pixels); a key ends the program with exit code 0"
-              % prompt.count(BLACK, 0, 0, 639, 120))
-
-        # --- minimised: what is drawn meanwhile is there once it is restored ---
-        hidden = Program(desktop, executable, workdir, "minimised")
-        programs.append(hidden)
-        poll("the third title screen", lambda: is_title_screen(hidden.screenshot()))
-        hidden.activate()
-        hidden.key("space")  # nothing steers: the ball soon falls onto the bottom wall
-        desktop.run(["xdotool", "windowminimize", "--sync", hidden.client])
-        # Under load the window manager may unmap the window a moment after xdotool returns.
-        poll("the window to be minimised", lambda: not desktop.viewable(hidden.client))
-        time.sleep(3)  # the round ends and the score is drawn while nothing is shown
-        check(hidden.process.poll() is None, "the minimised game ended: " + hidden.log())
-        desktop.run(["wmctrl", "-i", "-a", hidden.window])
-        poll("the window to be restored", lambda: desktop.viewable(hidden.client))
-        # The window manager may animate the restore: wait until it is back in place.
-        settle("the restored frame's top-left corner", lambda: desktop.frame_origin(hidden.window), (0, 0))
-        poll("the score drawn while minimised",
-             lambda: is_score_screen(hidden.screenshot()), timeout=TIMEOUT)
-        print("minimised: the score drawn meanwhile shows once the window is restored")
-        return 0
-    finally:
-        for program in programs:
-            program.stop()
-        if desktop is not None:
-            desktop.close()
-        shutil.rmtree(workdir, ignore_errors=True)
+def pillars_move(program):
+    """Two pictures of the round a moment apart, in which the pillars have moved left."""
+    first = poll("a pillar in the corridor", lambda: (lambda p: p if pillar_edges(p) else None)(program.screenshot()))
+    time.sleep(0.2)
+    second = program.screenshot()
+    check(pillar_edges(second) and pillar_edges(second)[0] < pillar_edges(first)[0],
+          "the pillars did not move: %s then %s" % (pillar_edges(first), pillar_edges(second)))
+    print("play: pillars moved from x %d to x %d" % (pillar_edges(first)[0], pillar_edges(second)[0]))
+    return first, second
 
 
 def wait_for_score(program, what):
     return poll(what, lambda: (lambda p: p if is_score_screen(p) else None)(program.screenshot()), timeout=60)
 
 
-def answer_close_question(desktop, program, key):
-    desktop.run(["wmctrl", "-i", "-c", program.window])
-    box = poll("the close question", lambda: desktop.window_titled("終了"))
-    desktop.run(["xdotool", "windowactivate", "--sync", box])
-    program.key(key)
-
-
-def recorded(executable, replay):
-    if shutil.which("Xvfb") is None:
-        print("SKIPPED: Xvfb is not installed (scripts/install-deps.sh installs it)")
-        return SKIP
-    for tool in ("openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop"):
-        check(shutil.which(tool) is not None, tool + " is not installed (scripts/install-deps.sh installs it)")
-    workdir = tempfile.mkdtemp(prefix="glidebox-recorded-")
-    desktop = None
-    game = None
-    recording = os.path.join(workdir, "game.script")
-    try:
-        desktop = Desktop(workdir)
-        game = Program(desktop, executable, workdir, "recorded", arguments=["--record", recording])
-        poll("the title screen", lambda: is_title_screen(game.screenshot()))
-        game.activate()
-        # Round 1: up, then nothing until the ball meets the top wall.
-        game.key("space")
-        poll("the first round to start", lambda: not is_title_screen(game.screenshot()))
-        game.key("8")
-        wait_for_score(game, "the first score")
-        # Two keys typed while the score shows: one leaves it, the other the title.
-        game.key("a", "b")
-        poll("the second round to start", lambda: not is_score_screen(game.screenshot()))
-        # Round 2: a close question during play, answered No; then down.
-        answer_close_question(desktop, game, "n")
-        poll("the question to go", lambda: desktop.window_titled("終了") is None)
-        game.activate()
-        game.key("2")
-        wait_for_score(game, "the second score")
-        # Round 3: forward, then the end.
-        game.key("space")
-        poll("the title screen again", lambda: is_title_screen(game.screenshot()))
-        game.key("space")
-        poll("the third round to start", lambda: not is_title_screen(game.screenshot()))
-        game.key("6")
-        wait_for_score(game, "the third score")
-        answer_close_question(desktop, game, "Return")
-        status = game.wait_exit()
-        check(status == 0, "the recorded game ended with exit code %s: %s" % (status, game.log()))
-        with open(recording, encoding="utf-8") as f:
-            lines = f.read().splitlines()
-        scores = [line.split()[-1] for line in lines if " expect score " in line]
-        check(len(scores) == 3, "the recording holds %d rounds, not 3" % len(scores))
-        for needed in (" answer no", " answer yes", " expect exit 0", " expect state ", " expect picture "):
-            check(any(needed in line for line in lines), "the recording holds no line with %r" % needed.strip())
-        print("recorded: %d lines, scores %s" % (len(lines), ", ".join(scores)))
-
-        result = subprocess.run([replay, "--verify", recording], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                timeout=120, cwd=workdir)
-        verdict = (result.stdout + result.stderr).decode(errors="replace").strip()
-        check(result.returncode == 0, "the recording does not verify headless (exit code %d): %s"
-              % (result.returncode, verdict))
-        check("agrees" in verdict and "3 rounds" in verdict, "unexpected verdict: " + verdict)
-        print("verified headless: " + verdict.partition(": ")[2])
-
-        # Played back in the window (and recorded again): the recording's keys
-        # drive the game, the player's do not; the player's own close question,
-        # answered No, changes nothing; the recorded Yes ends it.
-        shown = os.path.join(workdir, "shown.script")
-        played = Program(desktop, executable, workdir, "played", arguments=["--play", recording, "--record", shown])
-        try:
-            poll("the played title screen", lambda: is_title_screen(played.screenshot()))
-            played.activate()
-            played.key("2", "2", "6", "4", "space")
-            answer_close_question(desktop, played, "n")
-            status = played.wait_exit(timeout=60)
-            check(status == 0, "the played game ended with exit code %s: %s" % (status, played.log()))
-        finally:
-            played.stop()
-        with open(shown, encoding="utf-8") as f:
-            shown_scores = [line.split()[-1] for line in f.read().splitlines() if " expect score " in line]
-        check(shown_scores == scores, "played back, the scores were %s, not %s" % (shown_scores, scores))
-        result = subprocess.run([replay, "--verify", shown], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                timeout=120, cwd=workdir)
-        check(result.returncode == 0, "what was played back does not verify: %s"
-              % (result.stdout + result.stderr).decode(errors="replace").strip())
-        print("played back: the same scores %s, the player's keys and close question left it alone"
-              % ", ".join(shown_scores))
-
-        # Ctrl+C still interrupts a playback; a key then ends it.
-        interrupted = Program(desktop, executable, workdir, "played-interrupted", arguments=["--play", recording])
-        try:
-            poll("the title screen of the playback", lambda: is_title_screen(interrupted.screenshot()))
-            interrupted.activate()
-            interrupted.key("ctrl+c")
-            poll("the interrupt prompt",
-                 lambda: interrupted.screenshot().count(BLACK, 0, 0, 639, 120) > 100)
-            interrupted.key("a")
-            status = interrupted.wait_exit()
-            check(status == 0, "the interrupted playback ended with exit code %s" % status)
-        finally:
-            interrupted.stop()
-        print("played back: Ctrl+C shows the prompt; a key ends the program with exit code 0")
-        return 0
-    finally:
-        if game is not None:
-            game.stop()
-        if desktop is not None:
-            desktop.close()
-        shutil.rmtree(workdir, ignore_errors=True)
+def play_three_rounds(game, watch_first_round=lambda: None):
+    """The game the recording tests record, on X11 and on Wayland alike: round 1
+    up (8) until the ball meets the top wall, watched by watch_first_round; two
+    keys typed while the score shows (one leaves it, the other the title);
+    round 2 with a close question answered No, then down (2); round 3 forward
+    (6); then Yes to the close question, which ends the program with exit code 0."""
+    game.activate()
+    game.key("space")
+    poll("the first round to start", lambda: not is_title_screen(game.screenshot()))
+    game.key("8")
+    watch_first_round()
+    wait_for_score(game, "the first score")
+    game.key("a", "b")
+    poll("the second round to start", lambda: not is_score_screen(game.screenshot()))
+    game.ask_to_close("n")
+    time.sleep(0.3)
+    check(game.process.poll() is None, "No ended the game: " + game.log())
+    print("close question: No keeps the game running")
+    game.activate()
+    game.key("2")
+    wait_for_score(game, "the second score")
+    game.key("space")
+    poll("the title screen again", lambda: is_title_screen(game.screenshot()))
+    game.key("space")
+    poll("the third round to start", lambda: not is_title_screen(game.screenshot()))
+    game.key("6")
+    wait_for_score(game, "the third score")
+    game.ask_to_close("Return")
+    status = game.wait_exit(after="Yes to the close question")
+    check(status == 0, "Yes ended the program with exit code %s: %s" % (status, game.log()))
+    print("close question: Yes ends the program with exit code 0")
 
 
 class WaylandDesktop:
@@ -786,91 +618,6 @@ class WaylandProgram(Program):
         raise Failure("the close question did not take the key " + answer_key)
 
 
-def wayland(executable, replay):
-    for tool in ("Xvfb", "weston"):
-        if shutil.which(tool) is None:
-            print("SKIPPED: %s is not installed (scripts/install-deps.sh installs it)" % tool)
-            return SKIP
-    for tool in ("xdotool", "import", "convert"):
-        check(shutil.which(tool) is not None, tool + " is not installed (scripts/install-deps.sh installs it)")
-    workdir = tempfile.mkdtemp(prefix="glidebox-wayland-")
-    desktop = None
-    programs = []
-    recording = os.path.join(workdir, "wayland.script")
-    try:
-        # The title screen as the headless replay draws it.
-        reference = os.path.join(workdir, "title.png")
-        subprocess.run([replay, "--png", reference], input=b"", stdout=subprocess.DEVNULL, check=True,
-                       timeout=60, cwd=workdir)
-        title = Picture(subprocess.run(["convert", reference, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE,
-                                       check=True, timeout=TIMEOUT).stdout)
-        check((title.width, title.height) == (640, 384), "the replay's picture is %dx%d" % (title.width, title.height))
-
-        desktop = WaylandDesktop(workdir)
-        game = WaylandProgram(desktop, executable, workdir, "wayland", ["--record", recording], title)
-        programs.append(game)
-        print("title screen: pixel for pixel the replay's picture, at %s on weston" % (game.origin,))
-
-        game.activate()
-        game.key("space")
-        poll("the round to start", lambda: not is_title_screen(game.screenshot()))
-        game.key("8")
-        first = poll("a pillar in the corridor", lambda: (lambda p: p if pillar_edges(p) else None)(game.screenshot()))
-        time.sleep(0.2)
-        second = game.screenshot()
-        check(pillar_edges(second) and pillar_edges(second)[0] < pillar_edges(first)[0],
-              "the pillars did not move: %s then %s" % (pillar_edges(first), pillar_edges(second)))
-        print("play: pillars moved from x %d to x %d" % (pillar_edges(first)[0], pillar_edges(second)[0]))
-        wait_for_score(game, "the first score")
-        game.key("a", "b")
-        poll("the second round to start", lambda: not is_score_screen(game.screenshot()))
-
-        # The title bar's close button asks; No goes on.
-        game.ask_to_close("n")
-        time.sleep(0.3)
-        check(game.process.poll() is None, "No ended the game: " + game.log())
-        print("close question (title-bar button): No keeps the game running")
-        game.activate()
-        game.key("2")
-        wait_for_score(game, "the second score")
-        game.key("space")
-        poll("the title screen again", lambda: is_title_screen(game.screenshot()))
-        game.key("space")
-        poll("the third round to start", lambda: not is_title_screen(game.screenshot()))
-        game.key("6")
-        wait_for_score(game, "the third score")
-        # Yes ends the program.
-        game.ask_to_close("Return")
-        status = game.wait_exit(after="Yes to the close question")
-        check(status == 0, "Yes ended the program with exit code %s: %s" % (status, game.log()))
-        print("close question (title-bar button): Yes ends the program with exit code 0")
-
-        result = subprocess.run([replay, "--verify", recording], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                timeout=120, cwd=workdir)
-        verdict = (result.stdout + result.stderr).decode(errors="replace").strip()
-        check(result.returncode == 0 and "3 rounds" in verdict,
-              "the Wayland recording does not verify headless (exit code %d): %s" % (result.returncode, verdict))
-        print("recorded on Wayland, verified headless: " + verdict.partition(": ")[2])
-
-        # Ctrl+C: the prompt, then a key ends the program.
-        interrupted = WaylandProgram(desktop, executable, workdir, "wayland-interrupt", [], title)
-        programs.append(interrupted)
-        interrupted.activate()
-        interrupted.key("ctrl+c")
-        poll("the interrupt prompt", lambda: interrupted.screenshot().count(BLACK, 0, 0, 639, 120) > 100)
-        interrupted.key("a")
-        status = interrupted.wait_exit(after="a key at the interrupt prompt")
-        check(status == 0, "the interrupt ended with exit code %s: %s" % (status, interrupted.log()))
-        print("Ctrl+C: the prompt shows; a key ends the program with exit code 0")
-        return 0
-    finally:
-        for program in programs:
-            program.stop()
-        if desktop is not None:
-            desktop.close()
-        shutil.rmtree(workdir, ignore_errors=True)
-
-
 def replay_picture(replay, workdir, name, script):
     """The picture the program holds at the end of a headless replay of script."""
     png = os.path.join(workdir, name + ".png")
@@ -923,154 +670,3 @@ def shows_exactly(program, expected, what):
     except Failure:
         raise Failure("%s: %s" % (what, last[0] if last else "nothing seen"))
     print("%s: the window shows exactly the program's picture" % what)
-
-
-def shows_the_picture(executable, replay, shared_memory=True):
-    if shutil.which("Xvfb") is None:
-        print("SKIPPED: Xvfb is not installed (scripts/install-deps.sh installs it)")
-        return SKIP
-    for tool in ("openbox", "xdotool", "wmctrl", "import", "convert", "xwininfo", "xprop"):
-        check(shutil.which(tool) is not None, tool + " is not installed (scripts/install-deps.sh installs it)")
-    workdir = tempfile.mkdtemp(prefix="glidebox-shown-")
-    desktop = None
-    program = None
-    try:
-        title = replay_picture(replay, workdir, "title", "")
-        score = replay_picture(replay, workdir, "score", "0 key space\n")  # a quiet round: the ball falls
-        prompt = replay_picture(replay, workdir, "interrupt", "100 ctrl+c\n")  # at the title screen's key wait
-        desktop = Desktop(workdir, () if shared_memory else ("-extension", "MIT-SHM"))
-        program = Program(desktop, executable, workdir, "shown")
-        shows_exactly(program, title, "the title screen")
-
-        # Scrolled: the view shows the picture from whole cells in.
-        desktop.run(["xdotool", "windowsize", "--sync", program.client, "400", "300"])
-        poll("the smaller window", lambda: desktop.client_rect(program.window)[2:] == (400, 300))
-        bar_y = 300 - 8  # the horizontal bar along the bottom, the vertical one on the right
-        for _ in range(3):
-            desktop.run(["xdotool", "mousemove", "--window", program.client, "380", str(bar_y), "click", "1"])
-        desktop.run(["xdotool", "mousemove", "--window", program.client, "392", "150", "click", "1"])
-
-        # The view is the client area less the bars; find the cell offset it shows.
-        offset = poll("the scrolled view to show the picture from whole cells in",
-                      lambda: scrolled_offset(program.screenshot(), title))
-        print("scrolled: the view shows the picture exactly from (%d, %d)" % offset)
-        desktop.run(["xdotool", "windowsize", "--sync", program.client, "640", "384"])
-        shows_exactly(program, title, "back at full size")
-
-        # Minimised: the round is played and the score drawn while nothing is shown.
-        program.activate()
-        program.key("space")
-        desktop.run(["xdotool", "windowminimize", "--sync", program.client])
-        time.sleep(3)
-        desktop.run(["wmctrl", "-i", "-a", program.window])
-        poll("the window to be restored", lambda: desktop.viewable(program.client))
-        settle("the restored frame's top-left corner", lambda: desktop.frame_origin(program.window), (0, 0))
-        shows_exactly(program, score, "restored from minimised at the score")
-
-        # A message box open over the window, moved off it: the window is the picture.
-        desktop.run(["wmctrl", "-i", "-c", program.window])
-        box = poll("the close question", lambda: desktop.window_titled("終了"))
-        desktop.run(["xdotool", "windowmove", "--sync", box, "700", "500"])
-        shows_exactly(program, score, "with the close question open")
-        desktop.run(["xdotool", "windowactivate", "--sync", box])
-        program.key("n")
-        poll("the question to go", lambda: desktop.window_titled("終了") is None)
-        shows_exactly(program, score, "the question answered No")
-
-        # A key leads to the title screen; Ctrl+C there brings the prompt.
-        program.activate()
-        program.key("space")
-        shows_exactly(program, title, "the title screen again")
-        program.key("ctrl+c")
-        shows_exactly(program, prompt, "the interrupt prompt")
-        program.key("a")
-        status = program.wait_exit()
-        check(status == 0, "the interrupt ended with exit code %s: %s" % (status, program.log()))
-        return 0
-    finally:
-        if program is not None:
-            program.stop()
-        if desktop is not None:
-            desktop.close()
-        shutil.rmtree(workdir, ignore_errors=True)
-
-
-def no_display(executable):
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-    with tempfile.TemporaryDirectory(prefix="glidebox-nodisplay-") as home:
-        env.update({"HOME": home, "XDG_STATE_HOME": os.path.join(home, "state")})
-        cases = [("no display at all", env, "display"),
-                 ("an X display nobody serves", dict(env, DISPLAY=":64999"),
-                  'the window cannot be opened on the X display ":64999"')]
-        for name, case_env, expected in cases:
-            result = subprocess.run([executable], env=case_env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                    timeout=TIMEOUT, cwd=home)
-            stderr = result.stderr.decode(errors="replace")
-            check(result.returncode > 0, "%s: exit code %d (a signal when negative)" % (name, result.returncode))
-            check(expected in stderr, "%s: standard error does not say so: %r" % (name, stderr))
-            check("core dumped" not in stderr and "Aborted" not in stderr, "%s: %r" % (name, stderr))
-            check(not any(f.startswith("core") for f in os.listdir(home)), name + ": a core file")
-            print("%s: exit code %d, %s" % (name, result.returncode, stderr.strip().splitlines()[-1]))
-    return 0
-
-
-def lost_display(executable):
-    if shutil.which("Xvfb") is None:
-        print("SKIPPED: Xvfb is not installed (scripts/install-deps.sh installs it)")
-        return SKIP
-    workdir = tempfile.mkdtemp(prefix="glidebox-lost-display-")
-    desktop = None
-    game = None
-    try:
-        desktop = Desktop(workdir)
-        game = Program(desktop, executable, workdir, "lost")
-        poll("the title screen", lambda: is_title_screen(game.screenshot()))
-        desktop.processes[0].kill()  # Xvfb, without a chance to say goodbye
-        desktop.processes[0].wait()
-        status = game.wait_exit()
-        said = game.log()
-        check(status == 1, "exit code %s after the display went away: %r" % (status, said))
-        line = 'glidebox: lost the connection to the display (the X display "%s")' % desktop.display
-        check(line in said, "standard error lacks %r: %r" % (line, said))
-        check("core dumped" not in said and "Aborted" not in said, said)
-        print("lost display: exit code 1, %s" % [l for l in said.splitlines() if line in l][0])
-        return 0
-    finally:
-        if game is not None:
-            game.stop()
-        if desktop is not None:
-            desktop.close()
-        shutil.rmtree(workdir, ignore_errors=True)
-
-
-def main(argv):
-    if len(argv) < 3 or argv[1] not in ("end-to-end", "shows-the-picture", "no-display", "lost-display", "recorded",
-                                        "wayland") or (
-            argv[1] in ("recorded", "wayland", "shows-the-picture") and len(argv) < 4):
-        print(__doc__, file=sys.stderr)
-        return 2
-    executable = os.path.abspath(argv[2])
-    try:
-        if argv[1] == "no-display":
-            return no_display(executable)
-        if argv[1] == "lost-display":
-            return lost_display(executable)
-        if argv[1] == "recorded":
-            return recorded(executable, os.path.abspath(argv[3]))
-        if argv[1] == "wayland":
-            return wayland(executable, os.path.abspath(argv[3]))
-        if argv[1] == "shows-the-picture":
-            return shows_the_picture(executable, os.path.abspath(argv[3]), "--no-shared-memory" not in argv[4:])
-        screens = None
-        if len(argv) >= 5 and argv[3] == "--screens":
-            screens = os.path.abspath(argv[4])
-            os.makedirs(screens, exist_ok=True)
-        return end_to_end(executable, screens)
-    except Failure as failure:
-        print("FAILED: %s" % failure, file=sys.stderr)
-        return 1
-
-
-if __name__ == "__main__":
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    sys.exit(main(sys.argv))

@@ -1,7 +1,6 @@
-#!/usr/bin/env python3
 """The desktop program registered with a real session manager.
 
-  session_manager.py GLIDEBOX TEST_SESSION_MANAGER
+  python3 -m tests.desktop.session_manager GLIDEBOX TEST_SESSION_MANAGER
 
 Starts Xvfb and openbox and the tests' own session manager (built from
 test_session_manager.cpp), runs the real program with SESSION_MANAGER set,
@@ -22,15 +21,12 @@ Only the Python standard library is used.
 import os
 import select
 import shutil
-import signal
 import subprocess
-import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import (SKIP, TIMEOUT, Desktop, Failure, Program, check, is_title_screen,  # noqa: E402
-                          pillar_edges, poll)
+from tests.desktop.harness import (TIMEOUT, Desktop, Failure, Program, check, is_title_screen, pillar_edges, poll,
+                                   require, run, usage)
 
 QUESTION = "終了"  # the caption of the close question
 QUIET = 1.0  # seconds in which nothing more may happen
@@ -161,11 +157,7 @@ def plays(game):
 
 
 def session(executable, manager_executable):
-    if shutil.which("Xvfb") is None:
-        print("SKIPPED: Xvfb is not installed (scripts/install-deps.sh installs it)")
-        return SKIP
-    for tool in ("openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop"):
-        check(shutil.which(tool) is not None, tool + " is not installed (scripts/install-deps.sh installs it)")
+    require(needed=("openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop"))
     workdir = tempfile.mkdtemp(prefix="glidebox-session-")
     desktop = None
     managers = []
@@ -258,15 +250,9 @@ def session(executable, manager_executable):
 
 def main(argv):
     if len(argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    try:
-        return session(os.path.abspath(argv[1]), os.path.abspath(argv[2]))
-    except Failure as failure:
-        print("FAILED: %s" % failure, file=sys.stderr)
-        return 1
+        return usage(__doc__)
+    return session(os.path.abspath(argv[1]), os.path.abspath(argv[2]))
 
 
 if __name__ == "__main__":
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    sys.exit(main(sys.argv))
+    run(main)

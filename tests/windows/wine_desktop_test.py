@@ -1,7 +1,6 @@
-#!/usr/bin/env python3
 """End-to-end test of glidebox.exe under Wine on a virtual X display.
 
-  wine_desktop_test.py GLIDEBOX.EXE WINEPREFIX [GLIDEBOX-REPLAY]
+  python3 -m tests.windows.wine_desktop_test GLIDEBOX.EXE WINEPREFIX [GLIDEBOX-REPLAY]
       Starts Xvfb and openbox (as the desktop test does), runs the Windows
       program under Wine in the given Wine prefix, drives it with xdotool and
       wmctrl and checks its picture: the title screen's pixels, steering after a
@@ -16,13 +15,11 @@
 import os
 import shutil
 import subprocess
-import sys
 import shlex
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
-import harness as d  # noqa: E402  (the desktop test's tools: Desktop, Program, pictures)
+from tests.desktop import harness as d  # the desktop tests' harness: Desktop, Program, pictures
 
 BLACK = d.BLACK
 
@@ -48,12 +45,9 @@ def restored_title(desktop, window):
 
 
 def end_to_end(executable, prefix, replay=None):
+    d.require(skip_without=("Xvfb", "wine"),
+              needed=("openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop") + (("convert",) if replay else ()))
     wine = shutil.which("wine")
-    if shutil.which("Xvfb") is None or wine is None:
-        print("SKIPPED: Xvfb or Wine is not installed (scripts/install-deps.sh installs them)")
-        return d.SKIP
-    for tool in ("openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop") + (("convert",) if replay else ()):
-        d.check(shutil.which(tool) is not None, tool + " is not installed (scripts/install-deps.sh installs it)")
     os.environ["WINEPREFIX"] = prefix
     os.environ["WINEDEBUG"] = "-all"
     # A Wine server started by a test without a display would keep the prefix's
@@ -79,13 +73,7 @@ def end_to_end(executable, prefix, replay=None):
         game.key("space")
         d.poll("the round to start", lambda: not d.is_title_screen(game.screenshot()))
         game.key("8")  # up: keeps the ball off the bottom wall for a while
-        first = d.poll("a pillar in the corridor",
-                       lambda: (lambda p: p if d.pillar_edges(p) else None)(game.screenshot()))
-        time.sleep(0.2)
-        second = game.screenshot()
-        d.check(d.pillar_edges(second) and d.pillar_edges(second)[0] < d.pillar_edges(first)[0],
-                "the pillars did not move: %s then %s" % (d.pillar_edges(first), d.pillar_edges(second)))
-        print("play: pillars moved from x %d to x %d" % (d.pillar_edges(first)[0], d.pillar_edges(second)[0]))
+        d.pillars_move(game)
 
         # Closing asks "終了"; No keeps the game.
         desktop.run(["wmctrl", "-i", "-c", game.window])
@@ -184,15 +172,10 @@ def end_to_end(executable, prefix, replay=None):
 
 def main(argv):
     if len(argv) not in (3, 4):
-        print(__doc__, file=sys.stderr)
-        return 2
-    try:
-        replay = os.path.abspath(argv[3]) if len(argv) == 4 else None
-        return end_to_end(os.path.abspath(argv[1]), os.path.abspath(argv[2]), replay)
-    except d.Failure as failure:
-        print("FAILED: %s" % failure, file=sys.stderr)
-        return 1
+        return d.usage(__doc__)
+    replay = os.path.abspath(argv[3]) if len(argv) == 4 else None
+    return end_to_end(os.path.abspath(argv[1]), os.path.abspath(argv[2]), replay)
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    d.run(main)

@@ -1,0 +1,50 @@
+"""The X server goes away under the running program.
+
+  python3 -m tests.desktop.lost_display GLIDEBOX
+
+The program says so in a line of its own and exits with code 1. Exits 77
+(skipped) when Xvfb is not installed.
+"""
+
+import os
+import shutil
+import tempfile
+
+from tests.desktop.harness import Desktop, Program, check, is_title_screen, poll, require, run, usage
+
+
+def lost_display(executable):
+    require(needed=("openbox", "wmctrl", "xdotool", "import"))
+    workdir = tempfile.mkdtemp(prefix="glidebox-lost-display-")
+    desktop = None
+    game = None
+    try:
+        desktop = Desktop(workdir)
+        game = Program(desktop, executable, workdir, "lost")
+        poll("the title screen", lambda: is_title_screen(game.screenshot()))
+        desktop.processes[0].kill()  # Xvfb, without a chance to say goodbye
+        desktop.processes[0].wait()
+        status = game.wait_exit()
+        said = game.log()
+        check(status == 1, "exit code %s after the display went away: %r" % (status, said))
+        line = 'glidebox: lost the connection to the display (the X display "%s")' % desktop.display
+        check(line in said, "standard error lacks %r: %r" % (line, said))
+        check("core dumped" not in said and "Aborted" not in said, said)
+        print("lost display: exit code 1, %s" % [l for l in said.splitlines() if line in l][0])
+        return 0
+    finally:
+        if game is not None:
+            game.stop()
+        if desktop is not None:
+            desktop.close()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+def main(argv):
+    if len(argv) != 2:
+        return usage(__doc__)
+    return lost_display(os.path.abspath(argv[1]))
+
+
+if __name__ == "__main__":
+    run(main)

@@ -1,0 +1,72 @@
+"""The desktop program on Wayland: weston (x11 backend, pixman) inside Xvfb.
+
+  python3 -m tests.desktop.wayland GLIDEBOX GLIDEBOX_REPLAY
+
+The game runs with QT_QPA_PLATFORM=wayland, its window found by its pixels.
+The title screen is pixel for pixel the replay's picture; steering; Qt's
+title-bar close button asks the close question (No goes on, Yes ends);
+Ctrl+C; a game recorded there verifies headless. Exits 77 (skipped) without
+Xvfb or weston.
+"""
+
+import os
+import shutil
+import subprocess
+import tempfile
+
+from tests.desktop.harness import (BLACK, WaylandDesktop, WaylandProgram, check, pillars_move, play_three_rounds, poll,
+                                   replay_picture, require, run, usage)
+
+
+def wayland(executable, replay):
+    require(skip_without=("Xvfb", "weston"), needed=("xdotool", "import", "convert"))
+    workdir = tempfile.mkdtemp(prefix="glidebox-wayland-")
+    desktop = None
+    programs = []
+    recording = os.path.join(workdir, "wayland.script")
+    try:
+        # The title screen as the headless replay draws it.
+        title = replay_picture(replay, workdir, "title", "")
+        check((title.width, title.height) == (640, 384), "the replay's picture is %dx%d" % (title.width, title.height))
+
+        desktop = WaylandDesktop(workdir)
+        game = WaylandProgram(desktop, executable, workdir, "wayland", ["--record", recording], title)
+        programs.append(game)
+        print("title screen: pixel for pixel the replay's picture, at %s on weston" % (game.origin,))
+
+        play_three_rounds(game, lambda: pillars_move(game))
+
+        result = subprocess.run([replay, "--verify", recording], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                timeout=120, cwd=workdir)
+        verdict = (result.stdout + result.stderr).decode(errors="replace").strip()
+        check(result.returncode == 0 and "3 rounds" in verdict,
+              "the Wayland recording does not verify headless (exit code %d): %s" % (result.returncode, verdict))
+        print("recorded on Wayland, verified headless: " + verdict.partition(": ")[2])
+
+        # Ctrl+C: the prompt, then a key ends the program.
+        interrupted = WaylandProgram(desktop, executable, workdir, "wayland-interrupt", [], title)
+        programs.append(interrupted)
+        interrupted.activate()
+        interrupted.key("ctrl+c")
+        poll("the interrupt prompt", lambda: interrupted.screenshot().count(BLACK, 0, 0, 639, 120) > 100)
+        interrupted.key("a")
+        status = interrupted.wait_exit(after="a key at the interrupt prompt")
+        check(status == 0, "the interrupt ended with exit code %s: %s" % (status, interrupted.log()))
+        print("Ctrl+C: the prompt shows; a key ends the program with exit code 0")
+        return 0
+    finally:
+        for program in programs:
+            program.stop()
+        if desktop is not None:
+            desktop.close()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+def main(argv):
+    if len(argv) != 3:
+        return usage(__doc__)
+    return wayland(os.path.abspath(argv[1]), os.path.abspath(argv[2]))
+
+
+if __name__ == "__main__":
+    run(main)
