@@ -20,7 +20,7 @@ while [ $# -gt 0 ]; do
     *) echo "usage: scripts/build-web.sh [--host DIR] [--build DIR]" >&2; exit 2 ;;
   esac
 done
-"$here/scripts/install-deps.sh"
+"$here/scripts/install-deps.sh" web
 host_tools="$("$here/scripts/host-tools.sh" "${host[@]}")"
 
 # Debian's emscripten finds its node modules only here.

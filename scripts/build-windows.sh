@@ -18,7 +18,7 @@ case "${1:-}" in
   --host) [ $# -eq 2 ] || { echo "usage: scripts/build-windows.sh [--host DIR]" >&2; exit 2; }; host=(--host "$2") ;;
   *) echo "usage: scripts/build-windows.sh [--host DIR]" >&2; exit 2 ;;
 esac
-"$here/scripts/install-deps.sh"
+"$here/scripts/install-deps.sh" windows
 host_tools="$("$here/scripts/host-tools.sh" "${host[@]}")"
 
 # The programs beside their data folder: glidebox.exe finds share/glidebox next to itself.

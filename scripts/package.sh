@@ -9,7 +9,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$here/build/package}"
-"$here/scripts/install-deps.sh"
+"$here/scripts/install-deps.sh" package
 
 # The optimisation and hardening flags of Debian's packages, all hardening on.
 cd "$here"

@@ -12,9 +12,10 @@
 #   windows  the Windows build (MinGW-w64, build/windows) and its tests under Wine
 #   web      the browser build (emscripten, build/web) and its tests: the unit
 #            tests under node, the game in headless chromium
-# The builds are the CMake presets of the same names (CMakePresets.json); the
-# Windows and browser builds take their host tools from build/host
-# (scripts/host-tools.sh).
+# Each stage installs the Debian packages it needs that are missing (the set of
+# the same name of scripts/install-deps.sh). The builds are the CMake presets
+# of the same names (CMakePresets.json); the Windows and browser builds take
+# their host tools from build/host (scripts/host-tools.sh).
 #
 #   scripts/test.sh [STAGE...] [-- CTEST_ARGUMENTS...]
 #
@@ -43,14 +44,14 @@ while [ $# -gt 0 ]; do
 done
 [ ${#stages[@]} -gt 0 ] || stages=(linux fuzz windows web)
 
-"$here/scripts/install-deps.sh"
-
 test_build() {
   cmake --preset test >/dev/null
   cmake --build --preset test -j"$jobs"
 }
 
 run_stage() {
+  # What the stage needs and is missing (scripts/install-deps.sh).
+  "$here/scripts/install-deps.sh" "$1"
   case "$1" in
     unit)
       test_build

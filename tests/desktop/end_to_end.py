@@ -7,7 +7,7 @@ wmctrl, reads window geometry and state with xwininfo and xprop, and checks
 what it shows through ImageMagick screenshots: the title screen's colours, the
 window's place and size, play, the close question (No, then Yes with exit code
 0), Ctrl+C with its prompt, and a score drawn while the window was minimised.
-Exits 77 (skipped) when Xvfb is not installed. --screens keeps screenshots of
+Exits 77 (skipped) when a tool it needs is missing. --screens keeps screenshots of
 the title screen, of play, of the close question and of the interrupt prompt
 in DIR.
 """
@@ -22,7 +22,7 @@ from tests.desktop.harness import (BLACK, PALETTE, TIMEOUT, Desktop, Program, ch
 
 
 def end_to_end(executable, screens):
-    require(needed=("openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop"))
+    require("Xvfb", "openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop")
     workdir = tempfile.mkdtemp(prefix="glidebox-desktop-")
     desktop = None
     programs = []

@@ -56,13 +56,19 @@ class Skipped(Exception):
     """The test cannot run here: what it lacks."""
 
 
-def require(skip_without=("Xvfb",), needed=()):
-    """Skips the test when a tool of skip_without is missing, and fails it when one of needed is."""
-    for tool in skip_without:
-        if shutil.which(tool) is None:
-            raise Skipped("%s is not installed (scripts/install-deps.sh installs it)" % tool)
-    for tool in needed:
-        check(shutil.which(tool) is not None, tool + " is not installed (scripts/install-deps.sh installs it)")
+# The Debian package of each tool the tests start.
+PACKAGES = {"Xvfb": "xvfb", "weston": "weston", "openbox": "openbox", "xdotool": "xdotool", "wmctrl": "wmctrl",
+            "import": "imagemagick", "convert": "imagemagick", "xwininfo": "x11-utils", "xprop": "x11-utils",
+            "wine": "wine", "wineserver": "wine"}
+
+
+def require(*tools):
+    """Skips the test when a tool it needs is missing, naming the Debian
+    packages that bring them: a test never installs anything."""
+    lacking = [tool for tool in tools if shutil.which(tool) is None]
+    if lacking:
+        raise Skipped("%s not installed (Debian packages %s; scripts/install-deps.sh installs them)"
+                      % (", ".join(lacking), ", ".join(sorted({PACKAGES.get(tool, tool) for tool in lacking}))))
 
 
 def usage(doc):

@@ -2,8 +2,7 @@
 
   python3 -m tests.desktop.lost_display GLIDEBOX
 
-The program says so in a line of its own and exits with code 1. Exits 77
-(skipped) when Xvfb is not installed.
+The program says so in a line of its own and exits with code 1. Exits 77 (skipped) when a tool it needs is missing.
 """
 
 import os
@@ -14,7 +13,7 @@ from tests.desktop.harness import Desktop, Program, check, is_title_screen, poll
 
 
 def lost_display(executable):
-    require(needed=("openbox", "wmctrl", "xdotool", "import"))
+    require("Xvfb", "openbox", "wmctrl", "xdotool", "import")
     workdir = tempfile.mkdtemp(prefix="glidebox-lost-display-")
     desktop = None
     game = None

@@ -7,7 +7,7 @@ close question answered No, keys typed while a score is shown) with
 glidebox --record, and checks that glidebox-replay --verify replays it
 headless with the same scores, final state and picture; then plays it back
 with glidebox --play (the player's keys and close question change nothing,
-Ctrl+C still interrupts). Exits 77 (skipped) when Xvfb is not installed.
+Ctrl+C still interrupts). Exits 77 (skipped) when a tool it needs is missing.
 """
 
 import os
@@ -20,7 +20,7 @@ from tests.desktop.harness import (BLACK, Desktop, Program, check, is_title_scre
 
 
 def recorded(executable, replay):
-    require(needed=("openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop"))
+    require("Xvfb", "openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop")
     workdir = tempfile.mkdtemp(prefix="glidebox-recorded-")
     desktop = None
     game = None

@@ -13,7 +13,7 @@ manager hears:
     code 0 and no second question;
   - the manager killed while the question is open, and during play: the game
     goes on.
-Exits 77 (skipped) when Xvfb is not installed.
+Exits 77 (skipped) when a tool it needs is missing.
 
 Only the Python standard library is used.
 """
@@ -157,7 +157,7 @@ def plays(game):
 
 
 def session(executable, manager_executable):
-    require(needed=("openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop"))
+    require("Xvfb", "openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop")
     workdir = tempfile.mkdtemp(prefix="glidebox-session-")
     desktop = None
     managers = []

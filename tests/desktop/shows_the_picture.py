@@ -20,7 +20,7 @@ from tests.desktop.harness import (Desktop, Program, check, poll, replay_picture
 
 
 def shows_the_picture(executable, replay, shared_memory=True):
-    require(needed=("openbox", "xdotool", "wmctrl", "import", "convert", "xwininfo", "xprop"))
+    require("Xvfb", "openbox", "xdotool", "wmctrl", "import", "convert", "xwininfo", "xprop")
     workdir = tempfile.mkdtemp(prefix="glidebox-shown-")
     desktop = None
     program = None

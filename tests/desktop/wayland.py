@@ -5,8 +5,7 @@
 The game runs with QT_QPA_PLATFORM=wayland, its window found by its pixels.
 The title screen is pixel for pixel the replay's picture; steering; Qt's
 title-bar close button asks the close question (No goes on, Yes ends);
-Ctrl+C; a game recorded there verifies headless. Exits 77 (skipped) without
-Xvfb or weston.
+Ctrl+C; a game recorded there verifies headless. Exits 77 (skipped) when a tool it needs is missing.
 """
 
 import os
@@ -19,7 +18,7 @@ from tests.desktop.harness import (BLACK, WaylandDesktop, WaylandProgram, check,
 
 
 def wayland(executable, replay):
-    require(skip_without=("Xvfb", "weston"), needed=("xdotool", "import", "convert"))
+    require("Xvfb", "weston", "xdotool", "import", "convert")
     workdir = tempfile.mkdtemp(prefix="glidebox-wayland-")
     desktop = None
     programs = []

@@ -9,7 +9,7 @@
       show state handed over at start-up). With a (host) replay tool, the
       window must also show exactly the replay's picture at the title screen,
       with the close question open over it and at the interrupt prompt.
-      Exits 77 (skipped) when Xvfb or Wine is missing.
+      Exits 77 (skipped) when a tool it needs is missing.
 """
 
 import os
@@ -45,8 +45,8 @@ def restored_title(desktop, window):
 
 
 def end_to_end(executable, prefix, replay=None):
-    d.require(skip_without=("Xvfb", "wine"),
-              needed=("openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop") + (("convert",) if replay else ()))
+    d.require("Xvfb", "wine", "wineserver", "openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop",
+              *(("convert",) if replay else ()))
     wine = shutil.which("wine")
     os.environ["WINEPREFIX"] = prefix
     os.environ["WINEDEBUG"] = "-all"
