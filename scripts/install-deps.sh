@@ -36,8 +36,9 @@ set_packages() {
     play) echo "${base[*]} ${text[*]} ${desktop[*]}" ;;
     unit) echo "$(set_packages play) libgtest-dev libgmock-dev libbenchmark-dev python3" ;;
     # ... and on Wayland: weston inside Xvfb, Qt's Wayland platform plugin
+    # ... the packages' checks, and man for the manual pages' test
     linux) echo "$(set_packages unit) $(set_packages package) ${virtual_desktop[*]} weston qt6-wayland" \
-      "lintian desktop-file-utils appstream" ;;
+      "lintian desktop-file-utils appstream man-db" ;;
     package) echo "$(set_packages play) dpkg-dev file" ;;
     fuzz) echo "${base[*]} ${text[*]} clang libclang-rt-14-dev nlohmann-json3-dev" ;;
     # MinGW-w64, googletest's sources, the zip; Wine; ImageMagick compares the
