@@ -13,11 +13,10 @@ in DIR.
 """
 
 import os
-import shutil
 import tempfile
 import time
 
-from tests.desktop.harness import (BLACK, PALETTE, TIMEOUT, Desktop, Program, check, check_title_screen,
+from tests.desktop.harness import (BLACK, PALETTE, TIMEOUT, Desktop, Program, check, check_title_screen, end_all,
                                    is_score_screen, is_title_screen, pillars_move, poll, require, run, settle, usage)
 
 
@@ -133,11 +132,7 @@ def end_to_end(executable, screens):
         print("minimised: the score drawn meanwhile shows once the window is restored")
         return 0
     finally:
-        for program in programs:
-            program.stop()
-        if desktop is not None:
-            desktop.close()
-        shutil.rmtree(workdir, ignore_errors=True)
+        end_all(workdir, programs, desktop)
 
 
 def main(argv):

@@ -92,6 +92,29 @@ def run(main):
     sys.exit(status)
 
 
+def run_on_paths(test, doc, count):
+    """run() for a test that takes `count` paths (the programs under test) and nothing else."""
+    def main(argv):
+        if len(argv) != count + 1:
+            return usage(doc)
+        return test(*(os.path.abspath(path) for path in argv[1:]))
+    run(main)
+
+
+def end_all(workdir, *started):
+    """Ends what a test started, in the order given (its programs before their
+    desktop), each None where it never started, one thing or a list of them,
+    with a stop(), kill() or close(); then removes the test's folder."""
+    for item in started:
+        for thing in item if isinstance(item, list) else [item]:
+            if thing is not None:
+                for name in ("stop", "kill", "close"):
+                    if hasattr(thing, name):
+                        getattr(thing, name)()
+                        break
+    shutil.rmtree(workdir, ignore_errors=True)
+
+
 def poll(what, predicate, timeout=TIMEOUT, interval=0.05):
     """Calls predicate until it returns something true; fails after timeout."""
     deadline = time.monotonic() + timeout
@@ -372,7 +395,8 @@ class Program:
         box = poll("the close question", lambda: self.desktop.window_titled("終了"))
         self.desktop.run(["xdotool", "windowactivate", "--sync", box])
         self.key(answer_key)
-        poll("the question to go", lambda: self.desktop.window_titled("終了") is None or self.process.poll() is not None)
+        poll("the question to go",
+             lambda: self.desktop.window_titled("終了") is None or self.process.poll() is not None)
 
     def wait_exit(self, timeout=TIMEOUT, after="it was told to"):
         try:
@@ -428,6 +452,16 @@ def pillars_move(program):
           "the pillars did not move: %s then %s" % (pillar_edges(first), pillar_edges(second)))
     print("play: pillars moved from x %d to x %d" % (pillar_edges(first)[0], pillar_edges(second)[0]))
     return first, second
+
+
+def interrupt_and_end(program):
+    """Ctrl+C brings the interrupt prompt; a key then ends the program with exit code 0."""
+    program.activate()
+    program.key("ctrl+c")
+    poll("the interrupt prompt", lambda: program.screenshot().count(BLACK, 0, 0, 639, 120) > 100)
+    program.key("a")
+    status = program.wait_exit(after="a key at the interrupt prompt")
+    check(status == 0, "the interrupt ended with exit code %s: %s" % (status, program.log()))
 
 
 def wait_for_score(program, what):

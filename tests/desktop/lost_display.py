@@ -5,11 +5,9 @@
 The program says so in a line of its own and exits with code 1. Exits 77 (skipped) when a tool it needs is missing.
 """
 
-import os
-import shutil
 import tempfile
 
-from tests.desktop.harness import Desktop, Program, check, is_title_screen, poll, require, run, usage
+from tests.desktop.harness import Desktop, Program, check, end_all, is_title_screen, poll, require, run_on_paths
 
 
 def lost_display(executable):
@@ -32,18 +30,8 @@ def lost_display(executable):
         print("lost display: exit code 1, %s" % [l for l in said.splitlines() if line in l][0])
         return 0
     finally:
-        if game is not None:
-            game.stop()
-        if desktop is not None:
-            desktop.close()
-        shutil.rmtree(workdir, ignore_errors=True)
-
-
-def main(argv):
-    if len(argv) != 2:
-        return usage(__doc__)
-    return lost_display(os.path.abspath(argv[1]))
+        end_all(workdir, game, desktop)
 
 
 if __name__ == "__main__":
-    run(main)
+    run_on_paths(lost_display, __doc__, 1)

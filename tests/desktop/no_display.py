@@ -7,7 +7,7 @@ import os
 import subprocess
 import tempfile
 
-from tests.desktop.harness import TIMEOUT, check, run, usage
+from tests.desktop.harness import TIMEOUT, check, run_on_paths
 
 
 def no_display(executable):
@@ -29,11 +29,5 @@ def no_display(executable):
     return 0
 
 
-def main(argv):
-    if len(argv) != 2:
-        return usage(__doc__)
-    return no_display(os.path.abspath(argv[1]))
-
-
 if __name__ == "__main__":
-    run(main)
+    run_on_paths(no_display, __doc__, 1)

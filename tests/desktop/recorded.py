@@ -11,12 +11,11 @@ Ctrl+C still interrupts). Exits 77 (skipped) when a tool it needs is missing.
 """
 
 import os
-import shutil
 import subprocess
 import tempfile
 
-from tests.desktop.harness import (BLACK, Desktop, Program, check, is_title_screen, play_three_rounds, poll, require,
-                                   run, usage)
+from tests.desktop.harness import (Desktop, Program, check, end_all, interrupt_and_end, is_title_screen, play_three_rounds,
+                                   poll, require, run_on_paths)
 
 
 def recorded(executable, replay):
@@ -74,30 +73,14 @@ def recorded(executable, replay):
         interrupted = Program(desktop, executable, workdir, "played-interrupted", arguments=["--play", recording])
         try:
             poll("the title screen of the playback", lambda: is_title_screen(interrupted.screenshot()))
-            interrupted.activate()
-            interrupted.key("ctrl+c")
-            poll("the interrupt prompt",
-                 lambda: interrupted.screenshot().count(BLACK, 0, 0, 639, 120) > 100)
-            interrupted.key("a")
-            status = interrupted.wait_exit()
-            check(status == 0, "the interrupted playback ended with exit code %s" % status)
+            interrupt_and_end(interrupted)
         finally:
             interrupted.stop()
         print("played back: Ctrl+C shows the prompt; a key ends the program with exit code 0")
         return 0
     finally:
-        if game is not None:
-            game.stop()
-        if desktop is not None:
-            desktop.close()
-        shutil.rmtree(workdir, ignore_errors=True)
-
-
-def main(argv):
-    if len(argv) != 3:
-        return usage(__doc__)
-    return recorded(os.path.abspath(argv[1]), os.path.abspath(argv[2]))
+        end_all(workdir, game, desktop)
 
 
 if __name__ == "__main__":
-    run(main)
+    run_on_paths(recorded, __doc__, 2)

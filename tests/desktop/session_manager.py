@@ -20,13 +20,12 @@ Only the Python standard library is used.
 
 import os
 import select
-import shutil
 import subprocess
 import tempfile
 import time
 
-from tests.desktop.harness import (TIMEOUT, Desktop, Failure, Program, check, is_title_screen, pillar_edges, poll,
-                                   require, run, usage)
+from tests.desktop.harness import (TIMEOUT, Desktop, Failure, Program, check, end_all, is_title_screen, pillar_edges,
+                                   poll, require, run_on_paths)
 
 QUESTION = "終了"  # the caption of the close question
 QUIET = 1.0  # seconds in which nothing more may happen
@@ -239,20 +238,8 @@ def session(executable, manager_executable):
         print("the manager killed during play: the game goes on")
         return 0
     finally:
-        for program in programs:
-            program.stop()
-        for manager in managers:
-            manager.kill()
-        if desktop is not None:
-            desktop.close()
-        shutil.rmtree(workdir, ignore_errors=True)
-
-
-def main(argv):
-    if len(argv) != 3:
-        return usage(__doc__)
-    return session(os.path.abspath(argv[1]), os.path.abspath(argv[2]))
+        end_all(workdir, programs, managers, desktop)
 
 
 if __name__ == "__main__":
-    run(main)
+    run_on_paths(session, __doc__, 2)

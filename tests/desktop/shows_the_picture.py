@@ -11,12 +11,11 @@ Xvfb is not installed.
 """
 
 import os
-import shutil
 import tempfile
 import time
 
-from tests.desktop.harness import (Desktop, Program, check, poll, replay_picture, require, run, scrolled_offset, settle,
-                                   shows_exactly, usage)
+from tests.desktop.harness import (Desktop, Program, check, end_all, poll, replay_picture, require, run,
+                                   scrolled_offset, settle, shows_exactly, usage)
 
 
 def shows_the_picture(executable, replay, shared_memory=True):
@@ -78,11 +77,7 @@ def shows_the_picture(executable, replay, shared_memory=True):
         check(status == 0, "the interrupt ended with exit code %s: %s" % (status, program.log()))
         return 0
     finally:
-        if program is not None:
-            program.stop()
-        if desktop is not None:
-            desktop.close()
-        shutil.rmtree(workdir, ignore_errors=True)
+        end_all(workdir, program, desktop)
 
 
 def main(argv):

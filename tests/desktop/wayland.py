@@ -9,12 +9,12 @@ Ctrl+C; a game recorded there verifies headless. Exits 77 (skipped) when a tool 
 """
 
 import os
-import shutil
 import subprocess
 import tempfile
 
-from tests.desktop.harness import (BLACK, WaylandDesktop, WaylandProgram, check, pillars_move, play_three_rounds, poll,
-                                   replay_picture, require, run, usage)
+from tests.desktop.harness import (WaylandDesktop, WaylandProgram, check, end_all, interrupt_and_end, pillars_move,
+                                   play_three_rounds, replay_picture, require,
+                                   run_on_paths)
 
 
 def wayland(executable, replay):
@@ -45,27 +45,12 @@ def wayland(executable, replay):
         # Ctrl+C: the prompt, then a key ends the program.
         interrupted = WaylandProgram(desktop, executable, workdir, "wayland-interrupt", [], title)
         programs.append(interrupted)
-        interrupted.activate()
-        interrupted.key("ctrl+c")
-        poll("the interrupt prompt", lambda: interrupted.screenshot().count(BLACK, 0, 0, 639, 120) > 100)
-        interrupted.key("a")
-        status = interrupted.wait_exit(after="a key at the interrupt prompt")
-        check(status == 0, "the interrupt ended with exit code %s: %s" % (status, interrupted.log()))
+        interrupt_and_end(interrupted)
         print("Ctrl+C: the prompt shows; a key ends the program with exit code 0")
         return 0
     finally:
-        for program in programs:
-            program.stop()
-        if desktop is not None:
-            desktop.close()
-        shutil.rmtree(workdir, ignore_errors=True)
-
-
-def main(argv):
-    if len(argv) != 3:
-        return usage(__doc__)
-    return wayland(os.path.abspath(argv[1]), os.path.abspath(argv[2]))
+        end_all(workdir, programs, desktop)
 
 
 if __name__ == "__main__":
-    run(main)
+    run_on_paths(wayland, __doc__, 2)
