@@ -32,7 +32,7 @@ constexpr const char* kTool = "glidebox-replay";
 // refused after reading one byte more than that.
 bool ReadAll(const std::string& file, std::string& text) {
   using glidebox::replay::kMaxScriptBytes;
-  std::FILE* in = file.empty() ? stdin : std::fopen(file.c_str(), "rb");
+  std::FILE* in = file.empty() ? stdin : glidebox::platform::OpenFile(glidebox::platform::PathFromUtf8(file), "rb");
   const char* shown = file.empty() ? "standard input" : file.c_str();
   if (in == nullptr) {
     std::fprintf(stderr, "%s: cannot read script %s: %s\n", kTool, shown, std::strerror(errno));
@@ -81,7 +81,7 @@ int Verify(const std::string& file, const glidebox::replay::Expectations& expect
                                   : "; the recording ends there, without its end (the program was stopped)");
   }
   std::fflush(stdout);
-  if (png_file && !windows.WritePng(*png_file)) return 1;
+  if (png_file && !windows.WritePng(glidebox::platform::PathFromUtf8(*png_file))) return 1;
   return departure ? 1 : 0;
 }
 
@@ -89,7 +89,7 @@ int Verify(const std::string& file, const glidebox::replay::Expectations& expect
 
 int main(int argc, char** argv) {
   using namespace glidebox::replay;
-  const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  const ParsedOptions parsed = ParseOptions(glidebox::platform::ProgramArguments(argc, argv));
   if (parsed.error) {
     std::fprintf(stderr, "%s: %s\n%s", kTool, parsed.error->c_str(), kUsage);
     return 2;
@@ -133,6 +133,6 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  if (options.png_file && !windows.WritePng(*options.png_file)) return 1;
+  if (options.png_file && !windows.WritePng(glidebox::platform::PathFromUtf8(*options.png_file))) return 1;
   return 0;
 }

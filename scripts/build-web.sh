@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Builds glidebox for the browser into dist/web/ (index.html, web_page.js,
 # glidebox.js, glidebox.wasm: everything the page needs, nothing fetched from
-# elsewhere): the CMake preset "web" in build/web, or in --build DIR. Its host
-# tools (the code page 932 table, the glyph table, the replay tool its tests
-# compare with) come from scripts/host-tools.sh: build/host, or the native
-# build named by --host DIR.
+# elsewhere; and the licence texts the page links, LICENSE.txt and licences/):
+# the CMake preset "web" in build/web, or in --build DIR. Its host tools (the
+# code page 932 table, the glyph table, the replay tool its tests compare with)
+# come from scripts/host-tools.sh: build/host, or the native build named by
+# --host DIR.
 #
 #   scripts/build-web.sh [--host DIR] [--build DIR]
 # GLIDEBOX_JOBS limits the parallel jobs (default: one per core).
@@ -32,4 +33,5 @@ dist="$here/dist/web"
 rm -rf "$dist"
 mkdir -p "$dist"
 cp "$build/web/"{index.html,web_page.js,glidebox.js,glidebox.wasm} "$dist/"
+"$here/scripts/copy-licences.sh" web "$dist"
 echo "glidebox for the browser: $dist (serve it with scripts/serve-web.sh)"

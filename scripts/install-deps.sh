@@ -41,9 +41,9 @@ set_packages() {
       "lintian desktop-file-utils appstream man-db" ;;
     package) echo "$(set_packages play) dpkg-dev file" ;;
     fuzz) echo "${base[*]} ${text[*]} clang libclang-rt-14-dev nlohmann-json3-dev" ;;
-    # MinGW-w64, googletest's sources, the zip; Wine; ImageMagick compares the
-    # pictures with the host's replays.
-    windows) echo "${base[*]} ${text[*]} g++-mingw-w64-x86-64-posix googletest zip wine wine64 ${virtual_desktop[*]}" ;;
+    # MinGW-w64, googletest's sources, the zip, the installer (NSIS); Wine;
+    # ImageMagick compares the pictures with the host's replays.
+    windows) echo "${base[*]} ${text[*]} g++-mingw-w64-x86-64-posix googletest zip nsis wine wine64 ${virtual_desktop[*]}" ;;
     # emscripten with googletest's sources; node with npm (puppeteer-core) and a browser
     web) echo "${base[*]} ${text[*]} emscripten googletest nodejs npm chromium" ;;
     *) return 1 ;;

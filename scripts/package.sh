@@ -12,9 +12,18 @@ build="${1:-$here/build/package}"
 "$here/scripts/install-deps.sh" package
 
 # The optimisation and hardening flags of Debian's packages, all hardening on.
+# They map the sources' folder to "." in the debugging data; the build folder
+# is mapped too, so that the packages' bytes do not depend on where they are
+# built. Every packed file has the date of the last commit (SOURCE_DATE_EPOCH,
+# which cpack honours), so that two builds of one commit give the same packages.
 cd "$here"
 export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
-cppflags="$(dpkg-buildflags --get CPPFLAGS)"
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH="$(git -C "$here" log -1 --format=%ct 2>/dev/null || echo 315532800)"
+fi
+export SOURCE_DATE_EPOCH
+mkdir -p "$build"
+cppflags="$(dpkg-buildflags --get CPPFLAGS) -ffile-prefix-map=$(cd "$build" && pwd)=build"
 cmake -S "$here" --preset package -B "$build" \
   -DCMAKE_C_FLAGS="$(dpkg-buildflags --get CFLAGS) $cppflags" \
   -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CXXFLAGS) $cppflags" \

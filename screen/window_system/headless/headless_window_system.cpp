@@ -7,6 +7,7 @@
 #include "screen/window_system/scroll_rule.h"
 #include "screen/window_system/headless/key_press_messages.h"
 #include "screen/window_system/headless/png_file.h"
+#include "platform/platform.h"
 
 namespace glidebox {
 namespace {
@@ -315,7 +316,7 @@ bool HeadlessWindowSystem::WritePng(const std::filesystem::path& file) const {
   } else if (WriteRgbPng(file, pixels.data(), picture_width_, picture_height_, error)) {
     return true;
   }
-  std::fprintf(stderr, "cannot write the picture to %s: %s\n", file.string().c_str(), error.c_str());
+  std::fprintf(stderr, "cannot write the picture to %s: %s\n", platform::PathToUtf8(file).c_str(), error.c_str());
   return false;
 }
 
