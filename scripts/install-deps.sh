@@ -9,6 +9,7 @@ packages=(
   libfreetype-dev libfontconfig-dev libpng-dev
   libsm-dev libice-dev  # the desktop session client, and the tests' session manager
   libxcb1-dev libxcb-shm0-dev  # the X11 window shown from a shared image
+  libxcb-damage0-dev  # the start-up benchmark sees the first frame through DAMAGE
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-mincho
   # the message boxes' buttons in the desktop's language; the icons drawn from the SVG
