@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/test_folder.h"
+
 namespace glidebox {
 namespace {
 
@@ -19,11 +21,7 @@ namespace fs = std::filesystem;
 // A theme folder in a temporary folder of its own, with files of one colour.
 class ThemeFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::path(::testing::TempDir()) /
-            ("glidebox_icons_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
-  }
+  void SetUp() override { root_ = testing::FreshTestFolder("glidebox_icons_"); }
   void TearDown() override { fs::remove_all(root_); }
 
   void Write(int side, const QColor& colour) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "screen/text/freetype_text_rasteriser.h"
+#include "tests/support/test_folder.h"
 
 namespace glidebox {
 namespace {
@@ -35,9 +36,7 @@ TEST(LocateTextFont, PrefersTheInstalledMinchoFace) {
 class OnlyTheseFonts : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::path(::testing::TempDir()) /
-            ("glidebox_fonts_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
+    root_ = testing::FreshTestFolder("glidebox_fonts_");
     fs::create_directories(root_ / "fonts");
     std::ofstream(root_ / "fonts.conf") << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
                                         << "<fontconfig><dir>" << (root_ / "fonts").string() << "</dir>"
