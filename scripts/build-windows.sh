@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds glidebox for 64-bit Windows with MinGW-w64 and packs what a Windows
-# player gets, from one folder (glidebox.exe, glidebox-replay.exe,
-# share/glidebox/error_catalogue.txt, the licences and a README for players):
+# Builds glidebox for 64-bit Windows with MinGW-w64 (the CMake preset "windows",
+# in build/windows) and packs what a Windows player gets, from one folder
+# (glidebox.exe, glidebox-replay.exe, share/glidebox/error_catalogue.txt, the
+# licences and a README for players):
 #   dist/glidebox-windows-x86_64.zip     unpack and play
 #   dist/glidebox-setup-x86_64.exe       the installer (NSIS): per user, no
 #                                        administrator rights, with uninstaller
@@ -10,38 +11,31 @@
 # and every file in the zip and the installer has the date of the last commit
 # (SOURCE_DATE_EPOCH, unless it is set already), in a fixed order.
 #
-# The built-in glyph table and the code page 932 table are made by a host build
-# (build/host-tools, or the one whose glidebox-glyph-table and
-# glidebox-host-tools.cmake GLIDEBOX_GLYPH_TABLE_TOOL and GLIDEBOX_HOST_TOOLS
-# name). Further arguments go to the cross build's cmake (scripts/test.sh passes
-# -DGLIDEBOX_HOST_REPLAY=... for the comparison with the Linux replays).
+# The built-in glyph table is made by the host tools' glidebox-glyph-table,
+# which scripts/host-tools.sh builds (build/host, or the native build named by
+# --host DIR); the tests compare the replays with the host tools' glidebox-replay.
+# Further arguments go to the cross build's cmake.
+#
+#   scripts/build-windows.sh [--host DIR] [CMAKE_ARGUMENTS...]
 # GLIDEBOX_JOBS limits the parallel jobs (default: one per core);
 # GLIDEBOX_WINDOWS_BUILD and GLIDEBOX_DIST name other build and output
 # folders (default build/windows and dist).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/install-deps.sh"
-jobs="${GLIDEBOX_JOBS:-$(nproc)}"
-
-tool="${GLIDEBOX_GLYPH_TABLE_TOOL:-}"
-host_tools="${GLIDEBOX_HOST_TOOLS:-}"
-if [ -z "$tool" ] || [ -z "$host_tools" ]; then
-  host="$here/build/host-tools"
-  cmake -S "$here" -B "$host" -DCMAKE_BUILD_TYPE=Release -DGLIDEBOX_WITH_QT=OFF -DGLIDEBOX_BENCHMARKS=OFF >/dev/null
-  cmake --build "$host" -j"$jobs" --target glidebox-glyph-table cp932_table_generator cp932_conversions
-  tool="${tool:-$host/bin/glidebox-glyph-table}"
-  host_tools="${host_tools:-$host/glidebox-host-tools.cmake}"
+host=()
+if [ "${1:-}" = --host ]; then
+  [ $# -ge 2 ] || { echo "usage: scripts/build-windows.sh [--host DIR] [CMAKE_ARGUMENTS...]" >&2; exit 2; }
+  host=(--host "$2")
+  shift 2
 fi
+"$here/scripts/install-deps.sh" windows
+host_tools="$("$here/scripts/host-tools.sh" "${host[@]}")"
 
 # The programs beside their data folder: glidebox.exe finds share/glidebox next to itself.
 build="${GLIDEBOX_WINDOWS_BUILD:-$here/build/windows}"
 dist="${GLIDEBOX_DIST:-$here/dist}"
-cmake -S "$here" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_BINDIR=. -DCMAKE_INSTALL_DATADIR=share \
-  -DGLIDEBOX_WITH_QT=OFF -DGLIDEBOX_WITH_FREETYPE=OFF -DGLIDEBOX_WITH_LIBPNG=OFF -DGLIDEBOX_BENCHMARKS=OFF \
-  -DGLIDEBOX_GTEST_SOURCE=/usr/src/googletest -DGLIDEBOX_GLYPH_TABLE_TOOL="$tool" \
-  -DGLIDEBOX_HOST_TOOLS="$host_tools" "$@" >/dev/null
-cmake --build "$build" -j"$jobs"
+cmake -S "$here" --preset windows -B "$build" -DGLIDEBOX_HOST_TOOLS="$host_tools" "$@" >/dev/null
+cmake --build "$build" -j"${GLIDEBOX_JOBS:-$(nproc)}"
 
 # The date every packed file carries: the last commit's, else 1980-01-01 (the
 # earliest a zip can hold) for sources outside git.

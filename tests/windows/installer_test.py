@@ -1,7 +1,6 @@
-#!/usr/bin/env python3
 """The Windows installer's round trip under Wine, in a Wine prefix of its own.
 
-  installer_test.py SETUP.EXE WORKDIR GLIDEBOX-REPLAY
+  python3 -m tests.windows.installer_test SETUP.EXE WORKDIR GLIDEBOX-REPLAY
       Makes a new Wine prefix in WORKDIR and notes its folders and registry;
       installs silently (/S) and checks the user's installation: the files in
       the user's programs folder, the Start menu entry, the entry in the list of
@@ -11,20 +10,18 @@
       uninstalls silently, lets the system restart (wineboot -r: the
       uninstaller's copy of itself in the temporary folder is removed then, as
       Windows does) and checks that nothing is left in the prefix's folders or
-      registry that was not there before. Exits 77 (skipped) when Wine or Xvfb
-      is missing.
+      registry that was not there before. Exits 77 (skipped) when a tool it
+      needs is missing.
 """
 
 import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
-import desktop_test as d  # noqa: E402  (the desktop test's tools: Desktop, Program, pictures)
-from wine_desktop_test import launcher  # noqa: E402
+from tests.desktop import harness as d  # the desktop tests' harness: Desktop, Program, pictures
+from tests.windows.wine_desktop_test import launcher
 
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\glidebox"
 VERSION = "1.0"
@@ -122,11 +119,7 @@ def left_behind(before_files, before_registry, prefix, temporary):
 
 
 def round_trip(setup, workdir, replay):
-    if shutil.which("wine") is None or shutil.which("Xvfb") is None:
-        print("SKIPPED: Wine or Xvfb is not installed (scripts/install-deps.sh installs them)")
-        return d.SKIP
-    for tool in ("openbox", "xdotool", "wmctrl", "import", "xwininfo", "convert"):
-        d.check(shutil.which(tool) is not None, tool + " is not installed (scripts/install-deps.sh installs it)")
+    d.require("wine", "Xvfb", "openbox", "xdotool", "wmctrl", "import", "xwininfo", "convert")
     prefix = os.path.join(workdir, "prefix")
     desktop = None
     game = None
@@ -169,7 +162,7 @@ def round_trip(setup, workdir, replay):
                          "installed")
         d.poll("the title screen", lambda: d.is_title_screen(game.screenshot()), timeout=60)
         d.shows_exactly(game, d.replay_picture(replay, workdir, "title", ""), "the installed game's title screen")
-        d.answer_close_question(desktop, game, "Return")
+        game.ask_to_close("Return")
         status = game.wait_exit()
         d.check(status == 0, "the installed game ended with exit code %s: %s" % (status, game.log()))
         wine.settle()
@@ -198,17 +191,13 @@ def round_trip(setup, workdir, replay):
 
 def main(argv):
     if len(argv) != 4:
-        print(__doc__, file=sys.stderr)
-        return 2
+        return d.usage(__doc__)
     workdir = tempfile.mkdtemp(prefix="glidebox-installer-", dir=os.path.abspath(argv[2]))
     try:
         return round_trip(os.path.abspath(argv[1]), workdir, os.path.abspath(argv[3]))
-    except d.Failure as failure:
-        print("FAILED: %s" % failure, file=sys.stderr)
-        return 1
     finally:
         shutil.rmtree(workdir, ignore_errors=True)
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    d.run(main)

@@ -3,13 +3,15 @@
 # Builds the Windows programs, the zip and the installer a second time, in a
 # build folder of its own, and compares them byte for byte with those of the
 # build under test:
-#   reproducible_test.sh SOURCE_DIR BUILD_DIR GLYPH_TABLE_TOOL WORK_DIR
+#   reproducible_test.sh SOURCE_DIR BUILD_DIR HOST_TOOLS WORK_DIR
+# (HOST_TOOLS: the glidebox-host-tools.cmake the build under test took, whose
+# build makes the second build's glyph table too.)
 # Exits 77 (skipped) when the build under test has not been packed yet
 # (scripts/build-windows.sh packs it).
 set -eu
 source_dir="$1"
 build="$2"
-tool="$3"
+host="$(dirname "$3")"
 work="$4/reproducible"
 files="glidebox.exe glidebox-replay.exe glidebox-windows-x86_64.zip glidebox-setup-x86_64.exe"
 for file in $files; do
@@ -21,8 +23,8 @@ done
 rm -rf "$work"
 mkdir -p "$work"
 # The programs alone: the tests are no part of what is shipped.
-if ! GLIDEBOX_WINDOWS_BUILD="$work/build" GLIDEBOX_DIST="$work/dist" GLIDEBOX_GLYPH_TABLE_TOOL="$tool" \
-  "$source_dir/scripts/build-windows.sh" -DGLIDEBOX_TESTS=OFF >"$work/build.log" 2>&1; then
+if ! GLIDEBOX_WINDOWS_BUILD="$work/build" GLIDEBOX_DIST="$work/dist" \
+  "$source_dir/scripts/build-windows.sh" --host "$host" -DGLIDEBOX_TESTS=OFF >"$work/build.log" 2>&1; then
   cat "$work/build.log"
   echo "FAILED: the second build failed"
   exit 1

@@ -1,7 +1,6 @@
-#!/usr/bin/env python3
 """End-to-end test of glidebox.exe under Wine on a virtual X display.
 
-  wine_desktop_test.py GLIDEBOX.EXE WINEPREFIX [GLIDEBOX-REPLAY]
+  python3 -m tests.windows.wine_desktop_test GLIDEBOX.EXE WINEPREFIX [GLIDEBOX-REPLAY]
       Starts Xvfb and openbox (as the desktop test does), runs the Windows
       program under Wine in the given Wine prefix, drives it with xdotool and
       wmctrl and checks its picture: the title screen's pixels, maximising
@@ -11,19 +10,17 @@
       one maximised (the show state handed over at start-up). With a (host) replay tool, the
       window must also show exactly the replay's picture at the title screen,
       with the close question open over it and at the interrupt prompt.
-      Exits 77 (skipped) when Xvfb or Wine is missing.
+      Exits 77 (skipped) when a tool it needs is missing.
 """
 
 import os
 import shutil
 import subprocess
-import sys
 import shlex
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
-import desktop_test as d  # noqa: E402  (the desktop test's tools: Desktop, Program, pictures)
+from tests.desktop import harness as d  # the desktop tests' harness: Desktop, Program, pictures
 
 BLACK = d.BLACK
 
@@ -69,12 +66,9 @@ def started_as(desktop, workdir, wine, executable, name, option, check_window):
 
 
 def end_to_end(executable, prefix, replay=None):
+    d.require("Xvfb", "wine", "wineserver", "openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop",
+              *(("convert",) if replay else ()))
     wine = shutil.which("wine")
-    if shutil.which("Xvfb") is None or wine is None:
-        print("SKIPPED: Xvfb or Wine is not installed (scripts/install-deps.sh installs them)")
-        return d.SKIP
-    for tool in ("openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop") + (("convert",) if replay else ()):
-        d.check(shutil.which(tool) is not None, tool + " is not installed (scripts/install-deps.sh installs it)")
     os.environ["WINEPREFIX"] = prefix
     os.environ["WINEDEBUG"] = "-all"
     # A Wine server started by a test without a display would keep the prefix's
@@ -109,25 +103,18 @@ def end_to_end(executable, prefix, replay=None):
         game.key("space")
         d.poll("the round to start", lambda: not d.is_title_screen(game.screenshot()))
         game.key("8")  # up: keeps the ball off the bottom wall for a while
-        first = d.poll("a pillar in the corridor",
-                       lambda: (lambda p: p if d.pillar_edges(p) else None)(game.screenshot()))
-        time.sleep(0.2)
-        second = game.screenshot()
-        d.check(d.pillar_edges(second) and d.pillar_edges(second)[0] < d.pillar_edges(first)[0],
-                "the pillars did not move: %s then %s" % (d.pillar_edges(first), d.pillar_edges(second)))
-        print("play: pillars moved from x %d to x %d" % (d.pillar_edges(first)[0], d.pillar_edges(second)[0]))
+        d.pillars_move(game)
 
         # Closing asks "終了"; No keeps the game, and so does Esc (which Wine's
         # Yes/No box answers as Cancel). Asked each time.
         for key, name in (("n", "No"), ("Escape", "Esc")):
-            d.answer_close_question(desktop, game, key)
-            d.poll("the question to go", lambda: desktop.window_titled("終了") is None)
+            game.ask_to_close(key)
             time.sleep(0.5)
             d.check(game.process.poll() is None, "%s ended the game: %s" % (name, game.log()))
             print("close question: %s keeps the game running" % name)
 
         # Asking again; Enter answers Yes (the default button) and the program ends with 0.
-        d.answer_close_question(desktop, game, "Return")
+        game.ask_to_close("Return")
         status = game.wait_exit()
         d.check(status == 0, "Yes ended the program with exit code %s: %s" % (status, game.log()))
         print("close question: Yes ends the program with exit code 0")
@@ -207,15 +194,10 @@ def end_to_end(executable, prefix, replay=None):
 
 def main(argv):
     if len(argv) not in (3, 4):
-        print(__doc__, file=sys.stderr)
-        return 2
-    try:
-        replay = os.path.abspath(argv[3]) if len(argv) == 4 else None
-        return end_to_end(os.path.abspath(argv[1]), os.path.abspath(argv[2]), replay)
-    except d.Failure as failure:
-        print("FAILED: %s" % failure, file=sys.stderr)
-        return 1
+        return d.usage(__doc__)
+    replay = os.path.abspath(argv[3]) if len(argv) == 4 else None
+    return end_to_end(os.path.abspath(argv[1]), os.path.abspath(argv[2]), replay)
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    d.run(main)

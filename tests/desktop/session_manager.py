@@ -1,7 +1,6 @@
-#!/usr/bin/env python3
 """The desktop program registered with a real session manager.
 
-  session_test.py GLIDEBOX TEST_SESSION_MANAGER
+  python3 -m tests.desktop.session_manager GLIDEBOX TEST_SESSION_MANAGER
 
 Starts Xvfb and openbox and the tests' own session manager (built from
 test_session_manager.cpp), runs the real program with SESSION_MANAGER set,
@@ -14,23 +13,19 @@ manager hears:
     code 0 and no second question;
   - the manager killed while the question is open, and during play: the game
     goes on.
-Exits 77 (skipped) when Xvfb is not installed.
+Exits 77 (skipped) when a tool it needs is missing.
 
 Only the Python standard library is used.
 """
 
 import os
 import select
-import shutil
-import signal
 import subprocess
-import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_test import (SKIP, TIMEOUT, Desktop, Failure, Program, check, is_title_screen,  # noqa: E402
-                          pillar_edges, poll)
+from tests.desktop.harness import (TIMEOUT, Desktop, Failure, Program, check, end_all, is_title_screen, pillar_edges,
+                                   poll, require, run_on_paths)
 
 QUESTION = "終了"  # the caption of the close question
 QUIET = 1.0  # seconds in which nothing more may happen
@@ -161,11 +156,7 @@ def plays(game):
 
 
 def session(executable, manager_executable):
-    if shutil.which("Xvfb") is None:
-        print("SKIPPED: Xvfb is not installed (scripts/install-deps.sh installs it)")
-        return SKIP
-    for tool in ("openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop"):
-        check(shutil.which(tool) is not None, tool + " is not installed (scripts/install-deps.sh installs it)")
+    require("Xvfb", "openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop")
     workdir = tempfile.mkdtemp(prefix="glidebox-session-")
     desktop = None
     managers = []
@@ -247,26 +238,8 @@ def session(executable, manager_executable):
         print("the manager killed during play: the game goes on")
         return 0
     finally:
-        for program in programs:
-            program.stop()
-        for manager in managers:
-            manager.kill()
-        if desktop is not None:
-            desktop.close()
-        shutil.rmtree(workdir, ignore_errors=True)
-
-
-def main(argv):
-    if len(argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    try:
-        return session(os.path.abspath(argv[1]), os.path.abspath(argv[2]))
-    except Failure as failure:
-        print("FAILED: %s" % failure, file=sys.stderr)
-        return 1
+        end_all(workdir, programs, managers, desktop)
 
 
 if __name__ == "__main__":
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    sys.exit(main(sys.argv))
+    run_on_paths(session, __doc__, 2)
