@@ -41,8 +41,8 @@ PlaybackWindowSystem::PlaybackWindowSystem(WindowSystem& inner, const replay::Sc
 PlaybackWindowSystem::~PlaybackWindowSystem() = default;
 
 void PlaybackWindowSystem::DestroyMainWindow() {
-  recorded_.clear();
-  KeepOnlyQuit(players_);
+  recorded_.Clear();
+  players_.KeepOnlyQuit();
   inner_.DestroyMainWindow();
 }
 
@@ -54,7 +54,7 @@ void PlaybackWindowSystem::SetSentMessageHandler(std::function<void(const Messag
 void PlaybackWindowSystem::TakeFromPlayer() {
   if (!inner_.PeekMessage(false)) return;
   while (const std::optional<Message> message = inner_.TakeMessage(false)) {
-    if (interrupted_ || PlayerMayDo(*message)) players_.push_back(*message);
+    if (interrupted_ || PlayerMayDo(*message)) players_.Post(*message);
     if (message->kind == MessageKind::kChar && message->character == key_code::kInterrupt) interrupted_ = true;
   }
 }
@@ -64,7 +64,7 @@ void PlaybackWindowSystem::Deliver(const Placed& event) {
   anchor_recorded_ms_ = event.at_ms;
   if (!inner_.MainWindowExists()) return;
   if (event.message) {
-    recorded_.push_back(*event.message);
+    recorded_.Post(*event.message);
   } else if (sent_handler_) {
     Message query;
     query.kind = MessageKind::kQueryEndSession;
@@ -86,22 +86,13 @@ std::optional<Message> PlaybackWindowSystem::Look(bool keyboard_only, bool take)
   TakeFromPlayer();
   // The player's messages come first and are not counted: the recording's
   // positions are those of a game without them.
-  if (const std::optional<std::size_t> first = FirstWaiting(players_, keyboard_only)) {
-    const Message message = players_[*first];
-    if (take) {
-      players_.erase(players_.begin() + static_cast<std::ptrdiff_t>(*first));
-      players_turn_ = true;
-    }
+  if (const std::optional<Message> message = take ? players_.Take(keyboard_only) : players_.Peek(keyboard_only)) {
+    if (take) players_turn_ = true;
     return message;
   }
   Count();
-  const std::optional<std::size_t> first = FirstWaiting(recorded_, keyboard_only);
-  if (!first) return std::nullopt;
-  const Message message = recorded_[*first];
-  if (take) {
-    recorded_.erase(recorded_.begin() + static_cast<std::ptrdiff_t>(*first));
-    players_turn_ = false;
-  }
+  const std::optional<Message> message = take ? recorded_.Take(keyboard_only) : recorded_.Peek(keyboard_only);
+  if (message && take) players_turn_ = false;
   return message;
 }
 
@@ -113,7 +104,7 @@ void PlaybackWindowSystem::WaitMessage() {
   Count();
   for (;;) {
     TakeFromPlayer();
-    if (!players_.empty() || !recorded_.empty()) return;
+    if (!players_.Empty() || !recorded_.Empty()) return;
     if (interrupted_ || placed_.empty()) {
       inner_.WaitMessage();  // the recording is over: only the player can go on
       continue;

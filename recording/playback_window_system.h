@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "recording/forwarding_window_system.h"
+#include "screen/window_system/message_queue.h"
 #include "script/replay_script.h"
 
 namespace glidebox {
@@ -56,8 +57,8 @@ class PlaybackWindowSystem final : public ForwardingWindowSystem {
 
   std::deque<Placed> placed_;
   std::deque<BoxAnswer> answers_;
-  std::deque<Message> recorded_;  // delivered, not yet taken
-  std::deque<Message> players_;   // the player's close requests, copy commands, interrupt; the quit message
+  MessageQueue recorded_;  // delivered, not yet taken
+  MessageQueue players_;   // the player's close requests, copy commands, interrupt; the quit message
   std::int64_t processings_ = 0;
   bool players_turn_ = false;            // the message last taken was the player's
   bool interrupted_ = false;             // the player's Ctrl+C: the recording has stopped

@@ -19,10 +19,14 @@ class FramePace {
   }
 
   // Starts over at a display of `hertz`, with no frame shown yet.
-  void Reset(double hertz) {
-    interval_ = RefreshInterval(hertz);
+  void Reset(double hertz) { Reset(RefreshInterval(hertz)); }
+  // Starts over with frames at least `interval` apart (zero: no limit), with no frame shown yet.
+  void Reset(Clock::duration interval) {
+    interval_ = interval;
     last_frame_.reset();
   }
+  // Starts over at the same pace, with no frame shown yet.
+  void Restart() { last_frame_.reset(); }
   // When the next frame may be shown (at once before the first).
   Clock::time_point NextFrame() const { return last_frame_ ? *last_frame_ + interval_ : Clock::time_point::min(); }
   bool Due(Clock::time_point now) const { return now >= NextFrame(); }

@@ -1,10 +1,8 @@
 #pragma once
-// Messages waiting in the window system's queue for the main window.
+// Messages waiting in the window system's queue for the main window (the
+// queue itself: message_queue.h).
 
-#include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <optional>
 
 #include "screen/window_system/virtual_key.h"
 
@@ -35,20 +33,5 @@ struct Message {
     return kind == MessageKind::kKeyDown || kind == MessageKind::kKeyUp || kind == MessageKind::kChar;
   }
 };
-
-// Where the oldest message of `queue` is (the oldest keyboard message when
-// `keyboard_only`), if there is one.
-inline std::optional<std::size_t> FirstWaiting(const std::deque<Message>& queue, bool keyboard_only) {
-  for (std::size_t i = 0; i < queue.size(); ++i) {
-    if (!keyboard_only || queue[i].IsKeyboard()) return i;
-  }
-  return std::nullopt;
-}
-
-// Drops every message but the quit message, which is the thread's own: what
-// was for a window goes with it.
-inline void KeepOnlyQuit(std::deque<Message>& queue) {
-  std::erase_if(queue, [](const Message& message) { return message.kind != MessageKind::kQuit; });
-}
 
 }  // namespace glidebox

@@ -2,7 +2,24 @@
 // The window system as the program sees it: one main window showing a retained
 // picture, a queue of messages for it, sleeping, the alert sound, modal message
 // boxes and the clipboard. The game and the run-time frame reach the platform only
-// through this interface; backends (headless, Qt) live beside it.
+// through this interface. Four backends live beside it, a folder each: headless/
+// (no display: a virtual clock and scripted input, for replays and tests), qt/
+// (the desktop, X11 and Wayland), win32/ (Windows) and web/ (the browser's page).
+//
+// What backends share is written once, platform-free, beside this header; a new
+// backend builds on it and keeps only what is its platform's:
+// - message_queue.h: the queue of messages (message.h), its keyboard-only look,
+//   and the window's end, which keeps only the quit message (every backend);
+// - picture_presenter.h: the presentation contract (see Invalidate) with the
+//   changed area, the snapshot the screen shows and the display's pace, given
+//   the platform's primitives: put pixels on the screen, sleep, wait for an
+//   event until a deadline, the clock (every backend that shows the picture);
+// - scroll_rule.h and scroll_layout.h: which scroll bars the window shows;
+// - whole_pixel_scale.h: how large the picture is shown on a dense display;
+// - box_buttons.h: the buttons of each message box's set, as their answers;
+// - virtual_key.h: the keys that key events are translated to.
+// Their tests (tests/screen) hold for every backend; each backend's own tests
+// (tests/headless, qt, windows, web) show its platform's part.
 //
 // Threading and re-entrancy: everything is called on the program's one thread.
 // A backend never calls back into the program while it is not inside one of the
@@ -80,7 +97,8 @@ class WindowSystem {
   // The presentation contract. The picture itself is always up to date (every
   // drawing operation has stored its pixels when it returns); Invalidate only
   // says which pixels the screen must catch up with. A backend that shows the
-  // picture collects the changed rectangles and presents them:
+  // picture collects the changed rectangles and presents them (PicturePresenter
+  // does all of this for it):
   // - as whole snapshots taken where the program rests: the screen always
   //   shows a state that the picture really had there, never parts of two
   //   states, also when the platform repaints on its own (uncovered,

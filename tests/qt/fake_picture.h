@@ -1,49 +1,18 @@
 #pragma once
-// A picture source for the window tests: a plain pixel buffer that counts its
-// reads and can be told to fail.
+// The window tests' picture source (tests/support/pixel_picture.h), filled
+// with the QRects the Qt tests speak in.
 
 #include <QRect>
-#include <cstdint>
-#include <stdexcept>
-#include <vector>
 
-#include "screen/window_system/window_system.h"
+#include "tests/support/pixel_picture.h"
 
 namespace glidebox::testing {
 
-struct PictureFailed : std::runtime_error {
-  PictureFailed() : std::runtime_error("the picture source failed") {}
-};
-
-class FakePicture : public PictureSource {
+class FakePicture : public PixelPicture {
  public:
-  FakePicture(int width, int height)
-      : width_(width), height_(height), pixels_(static_cast<std::size_t>(width) * height, 0xFF000000u) {}
-
-  int Width() const override { return width_; }
-  int Height() const override { return height_; }
-  const std::uint32_t* Pixels() override {
-    ++reads_;
-    if (fail_) throw PictureFailed();
-    return pixels_.data();
-  }
-
-  void Fill(const QRect& box, std::uint32_t rgb) {
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-      for (int x = box.left(); x <= box.right(); ++x) pixels_[static_cast<std::size_t>(y) * width_ + x] = rgb;
-    }
-  }
-  std::uint32_t At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * width_ + x]; }
-  const std::vector<std::uint32_t>& pixels() const { return pixels_; }
-  int reads() const { return reads_; }
-  void set_fail(bool fail) { fail_ = fail; }
-
- private:
-  int width_;
-  int height_;
-  std::vector<std::uint32_t> pixels_;
-  int reads_ = 0;
-  bool fail_ = false;
+  using PixelPicture::Fill;
+  using PixelPicture::PixelPicture;
+  void Fill(const QRect& box, std::uint32_t rgb) { Fill(PixelRect{box.x(), box.y(), box.width(), box.height()}, rgb); }
 };
 
 }  // namespace glidebox::testing

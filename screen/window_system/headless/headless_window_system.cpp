@@ -199,7 +199,7 @@ void HeadlessWindowSystem::Deliver(const Scheduled& event) {
 
 void HeadlessWindowSystem::Enqueue(const Message& message) {
   if (message.kind == MessageKind::kKeyDown) ++held_[message.key];
-  pending_.push_back(message);
+  pending_.Post(message);
 }
 
 void HeadlessWindowSystem::ReleaseIfKeyUp(const Message& message) {
@@ -244,16 +244,8 @@ void HeadlessWindowSystem::DestroyMainWindow() {
   if (picture_ == nullptr) return;
   LastPicture();  // keeps the copy of what was shown last
   picture_ = nullptr;
-  // Messages for the window go with it; the quit message is the thread's own.
-  std::deque<Message> kept;
-  for (const Message& message : pending_) {
-    if (message.kind == MessageKind::kQuit) {
-      kept.push_back(message);
-    } else {
-      ReleaseIfKeyUp(message);
-    }
-  }
-  pending_ = std::move(kept);
+  // Messages for the window go with it; a key whose release goes with them is up.
+  for (const Message& message : pending_.KeepOnlyQuit()) ReleaseIfKeyUp(message);
 }
 
 void HeadlessWindowSystem::Invalidate(const PixelRect& /*changed*/) {
@@ -298,25 +290,20 @@ bool HeadlessWindowSystem::WritePng(const std::filesystem::path& file) const {
 
 std::optional<Message> HeadlessWindowSystem::PeekMessage(bool keyboard_only) {
   BeginProcessing();
-  const std::optional<std::size_t> first = FirstWaiting(pending_, keyboard_only);
-  if (!first) return std::nullopt;
-  return pending_[*first];
+  return pending_.Peek(keyboard_only);
 }
 
 std::optional<Message> HeadlessWindowSystem::TakeMessage(bool keyboard_only) {
   BeginProcessing();
-  const std::optional<std::size_t> first = FirstWaiting(pending_, keyboard_only);
-  if (!first) return std::nullopt;
-  const Message message = pending_[*first];
-  pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(*first));
-  ReleaseIfKeyUp(message);
+  const std::optional<Message> message = pending_.Take(keyboard_only);
+  if (message) ReleaseIfKeyUp(*message);
   return message;
 }
 
 void HeadlessWindowSystem::WaitMessage() {
   BeginProcessing();
   for (;;) {
-    if (!pending_.empty()) return;
+    if (!pending_.Empty()) return;
     // Without a window (never made yet, or gone) no event can reach the queue.
     if (!spec_) throw HeadlessIdle();
     if (!DeliverNextPlaced()) {
@@ -327,7 +314,7 @@ void HeadlessWindowSystem::WaitMessage() {
   }
 }
 
-void HeadlessWindowSystem::PostQuit() { pending_.push_back(SimpleMessage(MessageKind::kQuit)); }
+void HeadlessWindowSystem::PostQuit() { pending_.Post(SimpleMessage(MessageKind::kQuit)); }
 
 bool HeadlessWindowSystem::IsKeyHeld(VirtualKey key) const { return held_.count(key) != 0; }
 

@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "screen/window_system/key_press.h"
+#include "screen/window_system/message_queue.h"
 #include "screen/window_system/recorded_message_box.h"
 #include "screen/window_system/window_system.h"
 
@@ -195,7 +196,7 @@ class HeadlessWindowSystem : public WindowSystem {
   std::deque<Scheduled> schedule_;  // in time order
   std::deque<Scheduled> placed_;    // in position order
   std::int64_t processings_ = 0;
-  std::deque<Message> pending_;  // delivered, not yet taken
+  MessageQueue pending_;  // delivered, not yet taken
   std::deque<std::pair<std::int64_t, BoxAnswer>> answers_;
   std::function<void(const Message&)> sent_handler_;
   std::function<void(int, int)> resize_handler_;

@@ -37,7 +37,7 @@ class QtWindowSystem::InsideQt {
   QtWindowSystem& windows_;
 };
 
-QtWindowSystem::QtWindowSystem() {
+QtWindowSystem::QtWindowSystem() : presenter_(*this), shown_(presenter_.shown()) {
   clock_.start();
   // It only wakes a key wait; the wait presents what is due.
   frame_due_.setSingleShot(true);
@@ -49,7 +49,7 @@ QtWindowSystem::QtWindowSystem() {
 
 QtWindowSystem::~QtWindowSystem() {
   // The picture source may be gone already: nothing more is presented.
-  changed_.Clear();
+  presenter_.Forget();
   DestroyMainWindow();
   closed_window_.reset();
   session_.reset();  // leaves the session while Qt is still there
@@ -64,18 +64,18 @@ bool QtWindowSystem::CreateMainWindow(const WindowSpec& window_spec, PictureSour
   QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return false;
   try {
-    const int width = picture.Width();
-    const int height = picture.Height();
-    shown_.Reset(width > 0 && height > 0 ? picture.Pixels() : nullptr, width, height);
-    window_ = std::make_unique<QtMainWindow>(window_spec, shown_,
-                                             [this](const Message& message) { waiting_.push_back(message); });
+    presenter_.Open(picture);
+    shown_.Wrap();
+    window_ =
+        std::make_unique<QtMainWindow>(window_spec, shown_, [this](const Message& message) { waiting_.Post(message); });
   } catch (const std::bad_alloc&) {
+    presenter_.Close();
     return false;
   }
   window_->SetResized([this](int width, int height) {
     if (resize_handler_) resize_handler_(width, height);
   });
-  pace_.Reset(screen->refreshRate());
+  presenter_.SetRefreshRate(screen->refreshRate());
   // The top-left corner of the screen, where the platform lets a window choose.
   window_->move(screen->availableGeometry().topLeft());
   switch (window_spec.show) {
@@ -83,30 +83,20 @@ bool QtWindowSystem::CreateMainWindow(const WindowSpec& window_spec, PictureSour
     case ShowState::kMaximised: window_->showMaximized(); break;
     case ShowState::kNormal: window_->show(); break;
   }
-  picture_ = &picture;
-  changed_.Clear();
   return true;
 }
 
 void QtWindowSystem::DestroyMainWindow() {
   if (!window_) return;
   // The last picture is shown, however briefly, before the window goes.
-  try {
-    Present(true);
-  } catch (...) {
-    // A picture that cannot be read any more is simply not shown.
-  }
-  frame_due_.stop();
+  presenter_.Close();
   window_->CloseForGood();
   if (inside_qt_ > 0) {
     closed_window_ = std::move(window_);
   } else {
     window_.reset();
   }
-  picture_ = nullptr;
-  changed_.Clear();
-  // Messages for the window go with it; the quit message is the thread's own.
-  KeepOnlyQuit(waiting_);
+  waiting_.KeepOnlyQuit();
   // A log-off query that went with them, or was never answered: the program
   // is ending, so it agrees.
   AnswerEndSession(true);
@@ -114,27 +104,7 @@ void QtWindowSystem::DestroyMainWindow() {
 
 bool QtWindowSystem::MainWindowExists() const { return window_ != nullptr; }
 
-void QtWindowSystem::Invalidate(const PixelRect& changed) {
-  if (!window_ || changed.Empty()) return;
-  changed_.Add(changed);
-}
-
-void QtWindowSystem::Present(bool now) {
-  if (!window_ || changed_.Empty()) return;
-  const std::vector<PixelRect> changed = changed_.rects();
-  changed_.Clear();
-  frame_due_.stop();
-  // Only pixels that differ from what is shown go to the display; a
-  // presentation that changes nothing is no frame.
-  const QRegion differing = shown_.Take(picture_->Pixels(), changed);
-  if (differing.isEmpty()) return;
-  pace_.Framed(Clock::now());
-  window_->ShowPicture(differing, now);
-}
-
-void QtWindowSystem::PresentIfDue() {
-  if (!changed_.Empty() && pace_.Due(Clock::now())) Present(false);
-}
+void QtWindowSystem::Invalidate(const PixelRect& changed) { presenter_.Invalidate(changed); }
 
 bool QtWindowSystem::IsMainWindowEnabled() const { return window_ && window_->isEnabled(); }
 
@@ -172,6 +142,28 @@ void QtWindowSystem::ProcessEvents(bool wait) {
   RethrowCaught();
 }
 
+// --- the presenter's primitives ---
+
+PicturePresenter::Clock::time_point QtWindowSystem::Now() const { return Clock::now(); }
+
+void QtWindowSystem::PutOnScreen(const PictureSnapshot& /*shown*/, const std::vector<PixelRect>& boxes, bool at_once) {
+  window_->ShowPicture(ShownPicture::RegionOf(boxes), at_once);
+}
+
+void QtWindowSystem::SleepUntil(Clock::time_point end) { std::this_thread::sleep_until(end); }
+
+void QtWindowSystem::HandleEvents() { ProcessEvents(false); }
+
+void QtWindowSystem::WaitForEvent(std::optional<Clock::time_point> deadline) {
+  // Blocks inside Qt's event loop until something arrives: no processor time.
+  if (deadline) {
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+    frame_due_.start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0)));
+  }
+  ProcessEvents(true);
+  frame_due_.stop();
+}
+
 std::optional<Message> QtWindowSystem::PeekMessage(bool keyboard_only) {
   // The program looks about 21 times a step; asking Qt each time would cost
   // more than the step's drawing. Once every little while is as prompt as a
@@ -181,40 +173,17 @@ std::optional<Message> QtWindowSystem::PeekMessage(bool keyboard_only) {
     last_events_ = now;
     ProcessEvents(false);
   }
-  const std::optional<std::size_t> first = FirstWaiting(waiting_, keyboard_only);
-  if (!first) return std::nullopt;
-  return waiting_[*first];
+  return waiting_.Peek(keyboard_only);
 }
 
 std::optional<Message> QtWindowSystem::TakeMessage(bool keyboard_only) {
-  std::optional<std::size_t> first = FirstWaiting(waiting_, keyboard_only);
-  if (!first) {
-    ProcessEvents(false);
-    first = FirstWaiting(waiting_, keyboard_only);
-  }
-  if (!first) return std::nullopt;
-  const Message message = waiting_[*first];
-  waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(*first));
-  return message;
+  if (!waiting_.Peek(keyboard_only)) ProcessEvents(false);
+  return waiting_.Take(keyboard_only);
 }
 
-void QtWindowSystem::WaitMessage() {
-  PresentIfDue();  // painted by the event processing below
-  ProcessEvents(false);
-  // Blocks inside Qt's event loop until something arrives: no processor time.
-  // A presentation held back for the display's pace wakes the wait when due.
-  while (waiting_.empty()) {
-    if (!changed_.Empty() && window_) {
-      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(pace_.NextFrame() - Clock::now());
-      frame_due_.start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 0)));
-    }
-    ProcessEvents(true);
-    PresentIfDue();
-  }
-  frame_due_.stop();
-}
+void QtWindowSystem::WaitMessage() { presenter_.WaitForMessage(waiting_); }
 
-void QtWindowSystem::PostQuit() { waiting_.push_back(Message{MessageKind::kQuit}); }
+void QtWindowSystem::PostQuit() { waiting_.Post(Message{MessageKind::kQuit}); }
 
 bool QtWindowSystem::IsKeyHeld(VirtualKey key) const { return window_ && window_->IsKeyHeld(key); }
 
@@ -240,7 +209,7 @@ void QtWindowSystem::QueryEndSession() {
     return;
   }
   try {
-    waiting_.push_back(Message{MessageKind::kQueryEndSession});
+    waiting_.Post(Message{MessageKind::kQueryEndSession});
     query_waiting_ = true;
   } catch (...) {
     CaptureCurrentException();
@@ -250,13 +219,13 @@ void QtWindowSystem::QueryEndSession() {
 
 void QtWindowSystem::WithdrawQuery() {
   query_waiting_ = false;
-  std::erase_if(waiting_, [](const Message& m) { return m.kind == MessageKind::kQueryEndSession; });
+  waiting_.Remove(MessageKind::kQueryEndSession);
 }
 
 void QtWindowSystem::EndSession() {
   if (!window_) return;  // the program is ending already
   try {
-    waiting_.push_back(Message{MessageKind::kEndSession});
+    waiting_.Post(Message{MessageKind::kEndSession});
   } catch (...) {
     CaptureCurrentException();
   }
@@ -264,21 +233,7 @@ void QtWindowSystem::EndSession() {
 
 // --- time and sound ---
 
-void QtWindowSystem::Sleep(int milliseconds) {
-  // No event is handled during a pause, but what was drawn reaches the screen:
-  // at once when a display refresh has passed since the last frame, else as
-  // soon as one has, part-way through the pause. The pause lasts as long either
-  // way; one of no length presents only what is due.
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
-  if (!changed_.Empty()) {
-    const Clock::time_point due = pace_.NextFrame();
-    if (due < end) {
-      if (due > Clock::now()) std::this_thread::sleep_until(due);
-      Present(true);
-    }
-  }
-  if (milliseconds > 0) std::this_thread::sleep_until(end);
-}
+void QtWindowSystem::Sleep(int milliseconds) { presenter_.Sleep(milliseconds); }
 
 void QtWindowSystem::Beep() { QApplication::beep(); }
 
@@ -287,7 +242,7 @@ std::int64_t QtWindowSystem::NowMilliseconds() const { return clock_.elapsed(); 
 // --- modal message box ---
 
 std::optional<BoxAnswer> QtWindowSystem::ShowMessageBox(const MessageBoxRequest& request) {
-  Present(false);  // the box's own loop paints it
+  presenter_.PresentBeforeBox();  // the box's own loop paints it
   QWidget* owner = request.owned_by_main_window ? window_.get() : nullptr;
   // On the heap and watched: the box must not outlive an owner that goes away.
   QPointer<QMessageBox> box = new QMessageBox(QtIconFor(request.icon), BoxTextFromCp932(request.caption),

@@ -14,13 +14,11 @@
 // hidden at once and deleted only once Qt has returned, since one of its own
 // handlers (a context menu's loop) may be running.
 //
-// Presentation: Invalidate only collects the changed rectangles. They are
-// presented (copied from the picture into the window's snapshot and painted)
-// at most once per display refresh, and only where the program rests: in a
-// pause (Sleep, also of no length) and in a key wait; before a message box
-// opens and before the window is destroyed whatever is pending is presented.
-// The window paints only from the snapshot, so the screen always shows a
-// state that the picture really had, and never one half-way through a step.
+// Presentation: the shared presenter (picture_presenter.h) keeps the schedule
+// and the snapshot; the window paints only from that snapshot, so the screen
+// always shows a state that the picture really had, and never one half-way
+// through a step. A presentation in a pause paints at once; one in a key wait
+// or before a box is painted by the event processing that follows.
 //
 // A QApplication must exist for the whole life of the backend.
 
@@ -30,12 +28,11 @@
 #include <QPointer>
 #include <QRegion>
 #include <chrono>
-#include <deque>
 #include <exception>
 #include <memory>
 
-#include "screen/window_system/changed_area.h"
-#include "screen/window_system/frame_pace.h"
+#include "screen/window_system/message_queue.h"
+#include "screen/window_system/picture_presenter.h"
 #include "screen/window_system/qt/desktop_session.h"
 #include "screen/window_system/qt/shown_picture.h"
 #include "screen/window_system/window_system.h"
@@ -44,7 +41,7 @@ namespace glidebox {
 
 class QtMainWindow;
 
-class QtWindowSystem final : public WindowSystem, public DesktopSession::Listener {
+class QtWindowSystem final : public WindowSystem, public DesktopSession::Listener, private PicturePresenter::Platform {
  public:
   QtWindowSystem();
   ~QtWindowSystem() override;
@@ -96,23 +93,23 @@ class QtWindowSystem final : public WindowSystem, public DesktopSession::Listene
   // Counts the Qt event processing on the stack; a window closed meanwhile
   // is deleted when the outermost one returns.
   class InsideQt;
-  using Clock = std::chrono::steady_clock;
-  // Presents what changed: `now` paints before returning, otherwise Qt paints
-  // at its next event processing.
-  void Present(bool now);
-  // When the next presentation may happen (the past when it may now).
-  void PresentIfDue();
+  using Clock = PicturePresenter::Clock;
+  // --- PicturePresenter::Platform ---
+  Clock::time_point Now() const override;
+  // Paints the boxes: at once, or at Qt's next event processing.
+  void PutOnScreen(const PictureSnapshot& shown, const std::vector<PixelRect>& boxes, bool at_once) override;
+  void SleepUntil(Clock::time_point end) override;
+  void HandleEvents() override;
+  void WaitForEvent(std::optional<Clock::time_point> deadline) override;
   void RethrowCaught();
   void CaptureCurrentException();
 
   std::unique_ptr<QtMainWindow> window_;
   std::unique_ptr<QtMainWindow> closed_window_;  // hidden, deleted once Qt has returned
   int inside_qt_ = 0;
-  PictureSource* picture_ = nullptr;  // while the window exists
-  ShownPicture shown_;
-  std::deque<Message> waiting_;
-  ChangedArea changed_;              // picture pixels changed since they were last presented
-  FramePace pace_;                   // one frame per display refresh, counted from the last that changed the screen
+  PicturePresenter presenter_;
+  ShownPicture shown_;  // the presenter's snapshot, as the window paints it
+  MessageQueue waiting_;
   QTimer frame_due_;                 // wakes a key wait when a held-back presentation falls due
   Clock::time_point last_events_{};  // when PeekMessage last let Qt process its events
   std::function<void(const Message&)> sent_handler_;  // kept, never called

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -113,52 +114,68 @@ void ToRgba(const std::uint32_t* from, std::uint8_t* to, std::size_t count) {
 
 }  // namespace
 
-WebWindowSystem::WebWindowSystem() : last_yield_(emscripten_get_now()) {}
+WebWindowSystem::WebWindowSystem() : presenter_(*this), last_yield_(emscripten_get_now()) {
+  // The page puts a hand-over on the canvas at most once per animation frame.
+  presenter_.PresentAtEveryRest();
+}
 
 bool WebWindowSystem::CreateMainWindow(const WindowSpec& window_spec, PictureSource& picture) {
-  picture_ = &picture;
-  rgba_.assign(static_cast<std::size_t>(picture.Width()) * static_cast<std::size_t>(picture.Height()) * 4, 0);
-  page_create_window(window_spec.title.c_str(), picture.Width(), picture.Height(), window_spec.cell_width,
+  presenter_.Open(picture);
+  const PictureSnapshot& shown = presenter_.shown();
+  rgba_.assign(static_cast<std::size_t>(shown.width()) * static_cast<std::size_t>(shown.height()) * 4, 0);
+  page_create_window(window_spec.title.c_str(), shown.width(), shown.height(), window_spec.cell_width,
                      window_spec.cell_height);
   page_set_copy_menu(Cp932ToUtf8(texts::kCopyMenu).c_str(), Cp932ToUtf8(texts::kCopyText).c_str(),
                      Cp932ToUtf8(texts::kCopyTextAndPicture).c_str());
-  dirty_ = {0, 0, picture.Width(), picture.Height()};
-  Present();
+  PutOnScreen(shown, {PixelRect{0, 0, shown.width(), shown.height()}}, true);
   return true;
 }
 
 void WebWindowSystem::DestroyMainWindow() {
-  if (picture_ == nullptr) return;
-  Present();
-  picture_ = nullptr;
-  queue_.clear();
+  if (!presenter_.open()) return;
+  presenter_.Close();
+  // What the page still holds for the window goes with it too.
+  TakePageEvents();
+  queue_.KeepOnlyQuit();
   page_destroy_window();
 }
 
-void WebWindowSystem::Invalidate(const PixelRect& changed) {
-  if (picture_ == nullptr) return;
-  const int width = picture_->Width();
-  const int height = picture_->Height();
-  const int left = std::clamp(changed.x, 0, width);
-  const int top = std::clamp(changed.y, 0, height);
-  const int right = std::clamp(changed.x + changed.width, 0, width);
-  const int bottom = std::clamp(changed.y + changed.height, 0, height);
-  dirty_ = BoundingBox(dirty_, {left, top, right - left, bottom - top});
-}
+void WebWindowSystem::Invalidate(const PixelRect& changed) { presenter_.Invalidate(changed); }
 
 void WebWindowSystem::SetTextCursor(bool visible, int column, int row) { page_set_text_cursor(visible, column, row); }
 
-void WebWindowSystem::Present() {
-  if (picture_ == nullptr || dirty_.Empty()) return;
-  const int width = picture_->Width();
-  const std::uint32_t* pixels = picture_->Pixels();
-  for (int y = dirty_.y; y < dirty_.y + dirty_.height; ++y) {
-    const std::size_t at =
-        static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(dirty_.x);
-    ToRgba(pixels + at, rgba_.data() + at * 4, static_cast<std::size_t>(dirty_.width));
+// --- the presenter's primitives ---
+
+PicturePresenter::Clock::time_point WebWindowSystem::Now() const { return PicturePresenter::Clock::now(); }
+
+void WebWindowSystem::PutOnScreen(const PictureSnapshot& shown, const std::vector<PixelRect>& boxes, bool) {
+  PixelRect handed;
+  for (const PixelRect& box : boxes) {
+    for (int y = box.y; y < box.y + box.height; ++y) {
+      const std::size_t at =
+          static_cast<std::size_t>(y) * static_cast<std::size_t>(shown.width()) + static_cast<std::size_t>(box.x);
+      ToRgba(shown.pixels() + at, rgba_.data() + at * 4, static_cast<std::size_t>(box.width));
+    }
+    handed = BoundingBox(handed, box);
   }
-  page_present(rgba_.data(), width, dirty_.x, dirty_.y, dirty_.width, dirty_.height);
-  dirty_ = {};
+  // One hand-over: the page puts it on the canvas whole. The pixels between
+  // the boxes are the snapshot's already.
+  if (!handed.Empty()) page_present(rgba_.data(), shown.width(), handed.x, handed.y, handed.width, handed.height);
+}
+
+void WebWindowSystem::SleepUntil(PicturePresenter::Clock::time_point end) {
+  // Even a pause whose time has passed gives the browser its turn.
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - PicturePresenter::Clock::now()).count();
+  page_sleep(static_cast<int>(std::max<decltype(left)>(left, 0)));
+}
+
+void WebWindowSystem::HandleEvents() { TakePageEvents(); }
+
+void WebWindowSystem::WaitForEvent(std::optional<PicturePresenter::Clock::time_point> deadline) {
+  // Every rest presents here, so no wait has a deadline; one would wait for
+  // its time rather than for an event.
+  if (deadline) return SleepUntil(*deadline);
+  page_wait_event();
 }
 
 void WebWindowSystem::YieldWhenDue() {
@@ -177,9 +194,9 @@ void WebWindowSystem::TakePageEvents() {
     const std::vector<std::string_view> fields = Fields(raw);
     const std::string_view kind = fields[0];
     if (kind == "close") {
-      queue_.push_back(Message{MessageKind::kClose});
+      queue_.Post(Message{MessageKind::kClose});
     } else if (kind == "copy-text" || kind == "copy-picture") {
-      queue_.push_back(Message{kind == "copy-text" ? MessageKind::kCopyText : MessageKind::kCopyPicture});
+      queue_.Post(Message{kind == "copy-text" ? MessageKind::kCopyText : MessageKind::kCopyPicture});
     } else if ((kind == "down" || kind == "up") && fields.size() == 4) {
       DomKeyEvent event{fields[1], fields[2]};
       const std::string_view flags = fields[3];
@@ -191,57 +208,40 @@ void WebWindowSystem::TakePageEvents() {
         const std::optional<DomTranslatedKey> key = TranslateDomKeyDown(event);
         if (!key) continue;
         held_.insert(key->key);
-        queue_.push_back(Message{MessageKind::kKeyDown, key->key});
+        queue_.Post(Message{MessageKind::kKeyDown, key->key});
         for (const char c : key->characters) {
-          queue_.push_back(Message{MessageKind::kChar, VirtualKey::kNone, static_cast<std::uint8_t>(c)});
+          queue_.Post(Message{MessageKind::kChar, VirtualKey::kNone, static_cast<std::uint8_t>(c)});
         }
       } else if (const std::optional<VirtualKey> key = TranslateDomKeyUp(event)) {
         held_.erase(*key);
-        queue_.push_back(Message{MessageKind::kKeyUp, *key});
+        queue_.Post(Message{MessageKind::kKeyUp, *key});
       }
     }
   }
 }
 
-std::deque<Message>::iterator WebWindowSystem::Oldest(bool keyboard_only) {
-  if (!keyboard_only) return queue_.begin();
-  return std::find_if(queue_.begin(), queue_.end(), [](const Message& m) { return m.IsKeyboard(); });
-}
-
 std::optional<Message> WebWindowSystem::PeekMessage(bool keyboard_only) {
   TakePageEvents();
-  const auto oldest = Oldest(keyboard_only);
-  if (oldest == queue_.end()) return std::nullopt;
-  return *oldest;
+  return queue_.Peek(keyboard_only);
 }
 
 std::optional<Message> WebWindowSystem::TakeMessage(bool keyboard_only) {
   TakePageEvents();
-  const auto oldest = Oldest(keyboard_only);
-  if (oldest == queue_.end()) return std::nullopt;
-  const Message message = *oldest;
-  queue_.erase(oldest);
-  return message;
+  return queue_.Take(keyboard_only);
 }
 
 void WebWindowSystem::WaitMessage() {
-  Present();
-  TakePageEvents();
-  while (queue_.empty()) {
-    page_wait_event();
-    TakePageEvents();
-  }
+  presenter_.WaitForMessage(queue_);
   last_yield_ = emscripten_get_now();
 }
 
-void WebWindowSystem::PostQuit() { queue_.push_back(Message{MessageKind::kQuit}); }
+void WebWindowSystem::PostQuit() { queue_.Post(Message{MessageKind::kQuit}); }
 
 // Sleep(0) comes between steps that have no pause: a rest, presented, and the
 // browser's turn once a frame's time has passed since its last one.
 void WebWindowSystem::Sleep(int milliseconds) {
-  Present();
+  presenter_.Sleep(milliseconds);
   if (milliseconds <= 0) return YieldWhenDue();
-  page_sleep(milliseconds);
   last_yield_ = emscripten_get_now();
 }
 
@@ -250,7 +250,7 @@ void WebWindowSystem::Beep() { page_beep(); }
 std::int64_t WebWindowSystem::NowMilliseconds() const { return static_cast<std::int64_t>(emscripten_get_now()); }
 
 std::optional<BoxAnswer> WebWindowSystem::ShowMessageBox(const MessageBoxRequest& request) {
-  Present();
+  presenter_.PresentBeforeBox();
   std::vector<std::uint8_t> answers;
   for (const BoxAnswer answer : BoxButtons(request.buttons)) answers.push_back(static_cast<std::uint8_t>(answer));
   const int answer = page_message_box(Cp932ToUtf8(request.caption).c_str(), Cp932ToUtf8(request.text).c_str(),

@@ -5,28 +5,29 @@
 // and ShowMessageBox through Asyncify, which gives the page back to the browser
 // meanwhile. The page's side is web_page.js.
 //
-// Presentation (the contract of window_system.h): the changed pixels are taken
-// as a snapshot where the program rests (Sleep, also Sleep(0), WaitMessage),
-// before a box opens and before the window goes; the page puts them on the
-// canvas at most once per animation frame (a second hand-over within a frame
-// waits for the next). Message processing presents nothing.
+// Presentation: the shared presenter (picture_presenter.h) takes the changed
+// pixels as a snapshot where the program rests (Sleep, also Sleep(0),
+// WaitMessage), before a box opens and before the window goes, and hands them
+// over at every rest; the page puts them on the canvas at most once per
+// animation frame (a second hand-over within a frame waits for the next).
 
 #include <cstdint>
-#include <deque>
 #include <set>
 #include <vector>
 
+#include "screen/window_system/message_queue.h"
+#include "screen/window_system/picture_presenter.h"
 #include "screen/window_system/window_system.h"
 
 namespace glidebox {
 
-class WebWindowSystem final : public WindowSystem {
+class WebWindowSystem final : public WindowSystem, private PicturePresenter::Platform {
  public:
   WebWindowSystem();
 
   bool CreateMainWindow(const WindowSpec& window_spec, PictureSource& picture) override;
   void DestroyMainWindow() override;
-  bool MainWindowExists() const override { return picture_ != nullptr; }
+  bool MainWindowExists() const override { return presenter_.open(); }
   void Invalidate(const PixelRect& changed) override;
   bool IsMainWindowEnabled() const override { return enabled_; }
   void SetMainWindowEnabled(bool enabled) override { enabled_ = enabled; }
@@ -52,17 +53,21 @@ class WebWindowSystem final : public WindowSystem {
 
  private:
   void TakePageEvents();
-  void Present();
+  // --- PicturePresenter::Platform ---
+  PicturePresenter::Clock::time_point Now() const override;
+  // Converts the boxes for the canvas and hands them over in one.
+  void PutOnScreen(const PictureSnapshot& shown, const std::vector<PixelRect>& boxes, bool at_once) override;
+  void SleepUntil(PicturePresenter::Clock::time_point end) override;
+  void HandleEvents() override;
+  void WaitForEvent(std::optional<PicturePresenter::Clock::time_point> deadline) override;
   // Gives the browser a turn (painting, input) when the program has run for a
   // frame's time without one.
   void YieldWhenDue();
-  std::deque<Message>::iterator Oldest(bool keyboard_only);
 
-  PictureSource* picture_ = nullptr;
+  PicturePresenter presenter_;
   bool enabled_ = true;
-  PixelRect dirty_;
-  std::vector<std::uint8_t> rgba_;  // the picture as the canvas takes it
-  std::deque<Message> queue_;
+  std::vector<std::uint8_t> rgba_;  // the snapshot as the canvas takes it
+  MessageQueue queue_;
   std::set<VirtualKey> held_;
   double last_yield_ = 0;
 };

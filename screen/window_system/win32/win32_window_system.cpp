@@ -25,12 +25,6 @@ constexpr UINT kShowLargestMessage = WM_APP + 1;  // the window's own: maximise 
 
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-// The system's Sleep, in whole milliseconds (kept by the program's 1 ms timer resolution).
-void SleepUntil(std::chrono::steady_clock::time_point end) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
-  if (left > 0) ::Sleep(static_cast<DWORD>(left));
-}
-
 BITMAPINFO TopDownBitmap(int width, int height) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -44,7 +38,7 @@ BITMAPINFO TopDownBitmap(int width, int height) {
 
 }  // namespace
 
-Win32WindowSystem::Win32WindowSystem(HINSTANCE instance) : instance_(instance) {
+Win32WindowSystem::Win32WindowSystem(HINSTANCE instance) : instance_(instance), presenter_(*this) {
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
   window_class.style = CS_HREDRAW | CS_VREDRAW;
@@ -60,7 +54,7 @@ Win32WindowSystem::Win32WindowSystem(HINSTANCE instance) : instance_(instance) {
 
 Win32WindowSystem::~Win32WindowSystem() {
   // The picture source may be gone already: nothing more is presented.
-  changed_.Clear();
+  presenter_.Forget();
   DestroyMainWindow();
   ::UnregisterClassW(kClassName, instance_);
 }
@@ -82,11 +76,8 @@ SIZE Win32WindowSystem::WindowSizeForClient(int width, int height) const {
 bool Win32WindowSystem::CreateMainWindow(const WindowSpec& window_spec, PictureSource& picture) {
   if (window_ != nullptr || window_spec.client_width <= 0 || window_spec.client_height <= 0) return false;
   spec_ = window_spec;
-  picture_ = &picture;
   scroll_x_ = scroll_y_ = 0;
-  const int width = picture.Width(), height = picture.Height();
-  shown_.Reset(width > 0 && height > 0 ? picture.Pixels() : nullptr, width, height);
-  changed_.Clear();
+  presenter_.Open(picture);
   // The window's top-left corner at the top-left corner of the primary screen's
   // work area (beside a task bar placed at the left or the top, not under it).
   POINT corner{0, 0};
@@ -98,15 +89,15 @@ bool Win32WindowSystem::CreateMainWindow(const WindowSpec& window_spec, PictureS
   window_ = ::CreateWindowExW(0, kClassName, WideFromUtf8(window_spec.title).c_str(), kStyle, corner.x, corner.y,
                               CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance_, this);
   if (window_ == nullptr) {
-    picture_ = nullptr;
+    presenter_.Close();
     return false;
   }
   // The display's refresh rate; 0 or 1 mean the hardware's default, which it does not tell.
   if (HDC dc = ::GetDC(window_)) {
-    pace_.Reset(::GetDeviceCaps(dc, VREFRESH));
+    presenter_.SetRefreshRate(::GetDeviceCaps(dc, VREFRESH));
     ::ReleaseDC(window_, dc);
   } else {
-    pace_.Reset(0);
+    presenter_.SetRefreshRate(0);
   }
   const SIZE size = WindowSizeForClient(spec_.client_width * Scale(), spec_.client_height * Scale());
   ::SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -150,39 +141,26 @@ void Win32WindowSystem::AddCopyMenu() {
 void Win32WindowSystem::DestroyMainWindow() {
   if (window_ == nullptr) return;
   // The last picture is shown, however briefly, before the window goes.
-  try {
-    Present();
-  } catch (...) {
-    // A picture that cannot be read any more is simply not shown.
-  }
+  presenter_.Close();
   HWND window = std::exchange(window_, nullptr);
   ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);  // nothing more reaches this object
   ::DestroyWindow(window);
-  picture_ = nullptr;
-  changed_.Clear();
-  // Messages for the window go with it; the quit message is the thread's own.
-  KeepOnlyQuit(waiting_);
+  waiting_.KeepOnlyQuit();
 }
 
 bool Win32WindowSystem::MainWindowExists() const { return window_ != nullptr; }
 
-void Win32WindowSystem::Invalidate(const PixelRect& changed) {
-  if (window_ == nullptr || changed.Empty()) return;
-  changed_.Add(changed);
-}
+void Win32WindowSystem::Invalidate(const PixelRect& changed) { presenter_.Invalidate(changed); }
 
-void Win32WindowSystem::Present() {
-  if (window_ == nullptr || picture_ == nullptr || changed_.Empty()) return;
-  const std::vector<PixelRect> changed = changed_.rects();
-  changed_.Clear();
-  // Only pixels that differ from what is shown go to the display; a
-  // presentation that changes nothing is no frame.
-  const std::vector<PixelRect> differing = shown_.Take(picture_->Pixels(), changed);
-  if (differing.empty()) return;
-  pace_.Framed(FramePace::Clock::now());
+// --- the presenter's primitives ---
+
+PicturePresenter::Clock::time_point Win32WindowSystem::Now() const { return PicturePresenter::Clock::now(); }
+
+void Win32WindowSystem::PutOnScreen(const PictureSnapshot& /*shown*/, const std::vector<PixelRect>& boxes,
+                                    bool /*at_once*/) {
   const int scale = Scale();
   const int left = scroll_x_ * spec_.cell_width, top = scroll_y_ * spec_.cell_height;
-  for (const PixelRect& box : differing) {
+  for (const PixelRect& box : boxes) {
     const RECT on_screen{(box.x - left) * scale, (box.y - top) * scale, (box.x + box.width - left) * scale,
                          (box.y + box.height - top) * scale};
     ::InvalidateRect(window_, &on_screen, FALSE);
@@ -191,17 +169,30 @@ void Win32WindowSystem::Present() {
   RethrowCaught();
 }
 
-void Win32WindowSystem::PresentIfDue() {
-  if (!changed_.Empty() && pace_.Due(FramePace::Clock::now())) Present();
+void Win32WindowSystem::SleepUntil(PicturePresenter::Clock::time_point end) {
+  // The system's Sleep, in whole milliseconds (kept by the program's 1 ms timer resolution).
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - PicturePresenter::Clock::now()).count();
+  if (left > 0) ::Sleep(static_cast<DWORD>(left));
+}
+
+void Win32WindowSystem::WaitForEvent(std::optional<PicturePresenter::Clock::time_point> deadline) {
+  // Blocks in the system until something arrives: no processor time.
+  if (deadline) {
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*deadline - PicturePresenter::Clock::now()).count();
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::max<decltype(wait)>(wait, 0)), QS_ALLINPUT);
+  } else {
+    ::WaitMessage();
+  }
 }
 
 void Win32WindowSystem::Paint() {
   PAINTSTRUCT paint;
   HDC dc = ::BeginPaint(window_, &paint);
-  if (picture_ != nullptr) {
+  if (presenter_.open()) {
     // The snapshot, never the live picture: the program may be half-way through drawing.
-    const std::uint32_t* pixels = shown_.pixels();
-    const int width = shown_.width(), height = shown_.height();
+    const PictureSnapshot& shown = presenter_.shown();
+    const std::uint32_t* pixels = shown.pixels();
+    const int width = shown.width(), height = shown.height();
     const BITMAPINFO info = TopDownBitmap(width, height);
     const int scale = Scale();
     const int left = scroll_x_ * spec_.cell_width, top = scroll_y_ * spec_.cell_height;
@@ -452,7 +443,7 @@ void Win32WindowSystem::RethrowCaught() {
   if (caught_) std::rethrow_exception(std::exchange(caught_, nullptr));
 }
 
-void Win32WindowSystem::Pump() {
+void Win32WindowSystem::HandleEvents() {
   MSG msg;
   while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) continue;  // the program's quit is its own message
@@ -463,42 +454,16 @@ void Win32WindowSystem::Pump() {
 }
 
 std::optional<Message> Win32WindowSystem::PeekMessage(bool keyboard_only) {
-  Pump();
-  const std::optional<std::size_t> first = FirstWaiting(waiting_, keyboard_only);
-  if (!first) return std::nullopt;
-  return waiting_[*first];
+  HandleEvents();
+  return waiting_.Peek(keyboard_only);
 }
 
 std::optional<Message> Win32WindowSystem::TakeMessage(bool keyboard_only) {
-  std::optional<std::size_t> first = FirstWaiting(waiting_, keyboard_only);
-  if (!first) {
-    Pump();
-    first = FirstWaiting(waiting_, keyboard_only);
-  }
-  if (!first) return std::nullopt;
-  const Message message = waiting_[*first];
-  waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(*first));
-  return message;
+  if (!waiting_.Peek(keyboard_only)) HandleEvents();
+  return waiting_.Take(keyboard_only);
 }
 
-void Win32WindowSystem::WaitMessage() {
-  PresentIfDue();
-  Pump();
-  // Blocks in the system until something arrives: no processor time. A
-  // presentation held back for the display's pace ends the wait when due.
-  while (waiting_.empty()) {
-    if (!changed_.Empty() && window_ != nullptr) {
-      const auto wait =
-          std::chrono::ceil<std::chrono::milliseconds>(pace_.NextFrame() - FramePace::Clock::now()).count();
-      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::max<decltype(wait)>(wait, 0)),
-                                  QS_ALLINPUT);
-    } else {
-      ::WaitMessage();
-    }
-    PresentIfDue();
-    Pump();
-  }
-}
+void Win32WindowSystem::WaitMessage() { presenter_.WaitForMessage(waiting_); }
 
 void Win32WindowSystem::PostQuit() { Push(Message{MessageKind::kQuit}); }
 
@@ -515,22 +480,7 @@ void Win32WindowSystem::AnswerEndSession(bool agree) { end_session_agreed_ = agr
 
 // --- time and sound ---
 
-void Win32WindowSystem::Sleep(int milliseconds) {
-  // No message is handled during a pause, but what was drawn reaches the
-  // screen: at once when a display refresh has passed since the last frame,
-  // else as soon as one has, part-way through the pause. The pause lasts as
-  // long either way; one of no length presents only what is due.
-  using Clock = FramePace::Clock;
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
-  if (!changed_.Empty()) {
-    const Clock::time_point due = pace_.NextFrame();
-    if (due < end) {
-      SleepUntil(due);
-      Present();
-    }
-  }
-  SleepUntil(end);
-}
+void Win32WindowSystem::Sleep(int milliseconds) { presenter_.Sleep(milliseconds); }
 
 void Win32WindowSystem::Beep() { ::MessageBeep(MB_OK); }
 
@@ -541,7 +491,7 @@ std::int64_t Win32WindowSystem::NowMilliseconds() const {
 // --- modal message box ---
 
 std::optional<BoxAnswer> Win32WindowSystem::ShowMessageBox(const MessageBoxRequest& request) {
-  Present();                  // whatever is pending, before the box's own loop takes over
+  presenter_.PresentBeforeBox();
   UINT type = MB_DEFBUTTON1;  // the first button of the set is the default one
   switch (request.buttons) {
     case ButtonSet::kOk: type |= MB_OK; break;

@@ -11,31 +11,27 @@
 // sends synchronously and which goes to the sent-message handler; an exception
 // thrown there is kept and rethrown once the window procedure has returned.
 //
-// Presentation: Invalidate only collects the changed rectangles. They are
-// presented (copied from the picture into the window's snapshot and painted at
-// once) at most once per display refresh, and only where the program rests: in
-// Sleep and WaitMessage, before a message box and before the window goes.
-// WM_PAINT paints only from the snapshot, so whatever Windows repaints on its
-// own (uncovered, restored, scrolled) is one state the picture really had.
+// Presentation: the shared presenter (picture_presenter.h) keeps the schedule
+// and the snapshot; a presentation is painted at once. WM_PAINT paints only
+// from the snapshot, so whatever Windows repaints on its own (uncovered,
+// restored, scrolled) is one state the picture really had.
 
 #include <windows.h>
 
 #include <chrono>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <optional>
 #include <string>
 
-#include "screen/window_system/changed_area.h"
-#include "screen/window_system/frame_pace.h"
-#include "screen/window_system/picture_snapshot.h"
+#include "screen/window_system/message_queue.h"
+#include "screen/window_system/picture_presenter.h"
 #include "screen/window_system/win32/win32_keys.h"
 #include "screen/window_system/window_system.h"
 
 namespace glidebox {
 
-class Win32WindowSystem final : public WindowSystem {
+class Win32WindowSystem final : public WindowSystem, private PicturePresenter::Platform {
  public:
   explicit Win32WindowSystem(HINSTANCE instance);
   ~Win32WindowSystem() override;
@@ -72,12 +68,14 @@ class Win32WindowSystem final : public WindowSystem {
   static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   bool HandleKey(UINT message, WPARAM wparam, LPARAM lparam);
-  void Pump();
-  // Takes what changed into the snapshot and paints the pixels that differ
-  // before returning.
-  void Present();
-  // Presents when something changed and a display refresh has passed since the last frame.
-  void PresentIfDue();
+  // --- PicturePresenter::Platform ---
+  PicturePresenter::Clock::time_point Now() const override;
+  // Paints the boxes before returning, whatever `at_once` says.
+  void PutOnScreen(const PictureSnapshot& shown, const std::vector<PixelRect>& boxes, bool at_once) override;
+  void SleepUntil(PicturePresenter::Clock::time_point end) override;
+  // Pumps the thread's queue.
+  void HandleEvents() override;
+  void WaitForEvent(std::optional<PicturePresenter::Clock::time_point> deadline) override;
   void Paint();
   void UpdateScrollBars();
   void Scroll(int bar, WPARAM request);
@@ -85,17 +83,14 @@ class Win32WindowSystem final : public WindowSystem {
   void ShowLargest();
   int Scale() const;
   SIZE WindowSizeForClient(int width, int height) const;
-  void Push(const Message& message) { waiting_.push_back(message); }
+  void Push(const Message& message) { waiting_.Post(message); }
   void RethrowCaught();
 
   HINSTANCE instance_;
   HWND window_ = nullptr;
-  PictureSource* picture_ = nullptr;
   WindowSpec spec_;
-  std::deque<Message> waiting_;
-  PictureSnapshot shown_;  // what the window shows
-  ChangedArea changed_;    // picture pixels changed since they were last presented
-  FramePace pace_;
+  MessageQueue waiting_;
+  PicturePresenter presenter_;
   int scroll_x_ = 0, scroll_y_ = 0;  // the view's start, in cells
   bool cursor_visible_ = false;
   int cursor_column_ = 0, cursor_row_ = 0;
