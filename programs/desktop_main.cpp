@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -52,27 +50,16 @@ QIcon WindowIcon(const std::filesystem::path& executable) {
   return icon.isNull() ? QIcon::fromTheme(id) : icon;
 }
 
-// A recording to play, read whole; nothing, with the reason told, when it cannot be.
-std::optional<glidebox::replay::Script> ReadRecording(const std::string& program, const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string text(std::istreambuf_iterator<char>(in), {});
-  if (!in.is_open() || in.bad()) {
-    std::fprintf(stderr, "%s: cannot read the recording %s\n", program.c_str(), file.c_str());
-    return std::nullopt;
+// While it lives, a recording is written with its end when the display goes.
+class KeptWhenTheDisplayGoes {
+ public:
+  explicit KeptWhenTheDisplayGoes(glidebox::SessionRecording& recording) {
+    glidebox::SetDisplayLostAction([&recording] { recording.DisplayLost(); });
   }
-  glidebox::replay::Script script = glidebox::replay::ParseScript(text);
-  if (script.problem) {
-    std::fprintf(stderr, "%s: cannot play %s: line %lld: %s\n", program.c_str(), file.c_str(),
-                 static_cast<long long>(script.problem->line), script.problem->what.c_str());
-    return std::nullopt;
-  }
-  if (!script.positioned) {
-    std::fprintf(stderr, "%s: cannot play %s: it is not a recording (its events are placed by time)\n", program.c_str(),
-                 file.c_str());
-    return std::nullopt;
-  }
-  return script;
-}
+  ~KeptWhenTheDisplayGoes() { glidebox::SetDisplayLostAction(nullptr); }
+  KeptWhenTheDisplayGoes(const KeptWhenTheDisplayGoes&) = delete;
+  KeptWhenTheDisplayGoes& operator=(const KeptWhenTheDisplayGoes&) = delete;
+};
 
 }  // namespace
 
@@ -95,7 +82,9 @@ int main(int argc, char** argv) {
   }
   // A game that plainly cannot be kept is not started.
   if (command_line.record_file) {
-    if (const std::optional<std::string> problem = glidebox::RecordingPlaceProblem(*command_line.record_file)) {
+    std::optional<std::filesystem::path> played;
+    if (command_line.play_file) played = *command_line.play_file;
+    if (const std::optional<std::string> problem = glidebox::RecordingPlaceProblem(*command_line.record_file, played)) {
       std::fprintf(stderr, "%s: cannot record to %s: %s\n", program.c_str(), command_line.record_file->c_str(),
                    problem->c_str());
       return 2;
@@ -103,8 +92,12 @@ int main(int argc, char** argv) {
   }
   std::optional<glidebox::replay::Script> playback;
   if (command_line.play_file) {
-    playback = ReadRecording(program, *command_line.play_file);
-    if (!playback) return 2;
+    std::string problem;
+    playback = glidebox::ReadRecordingToPlay(*command_line.play_file, problem);
+    if (!playback) {
+      std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
+      return 2;
+    }
   }
 
   if (const std::optional<std::string> problem = glidebox::DesktopDisplayProblem()) {
@@ -147,6 +140,8 @@ int main(int argc, char** argv) {
       glidebox::SessionRecording recording(*command_line.record_file, shown,
                                            "glidebox " + std::string(glidebox::kProgramVersion) + " on Qt " +
                                                qVersion() + " (" + QGuiApplication::platformName().toStdString() + ")");
+      // When the display goes, the game ends with it: what is recorded is kept.
+      const KeptWhenTheDisplayGoes kept(recording);
       exit_code = glidebox::RunGlidebox(recording.windows(), text, options, state, &recording);
       recording.Finish(exit_code, state);
     } else {
