@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -107,8 +108,13 @@ int main(int argc, char** argv) {
   glidebox::InstallPlainFatalQtMessages(program);
 
   // The game joins the desktop session with a client of its own; Qt is not
-  // told of the session manager, so that it manages no session itself.
-  const std::optional<std::string> session_manager = glidebox::TakeSessionManagerAddress();
+  // told of the session manager, so that it manages no session itself. The
+  // client's process starts while the program has one thread only.
+  const std::string executable = ExecutablePath(argc > 0 ? argv[0] : nullptr);
+  std::unique_ptr<glidebox::XsmpSessionClient> session;
+  if (const std::optional<std::string> manager = glidebox::TakeSessionManagerAddress()) {
+    session = glidebox::XsmpSessionClient::Start(*manager, executable);
+  }
 
   // Qt sees the program's name only: the game's command line is its own.
   int qt_argc = 1;
@@ -118,7 +124,6 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QString::fromUtf8(glidebox::kProgramVersion));
   QGuiApplication::setDesktopFileName(QString::fromUtf8(glidebox::kApplicationId));
 
-  const std::string executable = ExecutablePath(argc > 0 ? argv[0] : nullptr);
   QApplication::setWindowIcon(WindowIcon(executable));
   // The message boxes' buttons in the desktop's language where Qt has it.
   glidebox::InstallQtTranslations(application);
@@ -126,8 +131,9 @@ int main(int argc, char** argv) {
   int exit_code = 1;
   try {
     glidebox::QtWindowSystem windows;
-    if (session_manager) {
-      windows.JoinSession(glidebox::XsmpSessionClient::Connect(*session_manager, executable, windows));
+    if (session) {
+      session->Listen(windows);
+      windows.JoinSession(std::move(session));
     }
     glidebox::FreeTypeTextRasteriser text;
     glidebox::GameState state;
