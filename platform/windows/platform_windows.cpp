@@ -24,6 +24,15 @@ namespace {
 
 std::error_code LastError() { return {static_cast<int>(::GetLastError()), std::system_category()}; }
 
+// The last error in the C library's words where it has them ("No such file or
+// directory"), as the POSIX systems say it: a reader's messages read the same.
+std::error_code LastErrorInGenericWords() {
+  const std::error_code error = LastError();
+  const std::error_condition generic = error.default_error_condition();
+  if (generic.category() == std::generic_category()) return {generic.value(), std::generic_category()};
+  return error;
+}
+
 bool IsFolder(const std::filesystem::path& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -202,7 +211,7 @@ std::optional<ReadFailure> ReadWholeFile(const std::filesystem::path& file, std:
   }
   HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return ReadFailure{ReadFailure::Kind::kSystem, LastError()};
+  if (handle == INVALID_HANDLE_VALUE) return ReadFailure{ReadFailure::Kind::kSystem, LastErrorInGenericWords()};
   const DWORD type = ::GetFileType(handle);
   const bool pipe = type == FILE_TYPE_PIPE && pipes == PipesAre::kRead;
   std::optional<ReadFailure> failure;
@@ -221,7 +230,7 @@ std::optional<ReadFailure> ReadWholeFile(const std::filesystem::path& file, std:
     DWORD got = 0;
     if (!::ReadFile(handle, buffer, sizeof buffer, &got, nullptr)) {
       if (::GetLastError() == ERROR_BROKEN_PIPE) break;  // the pipe's writer has finished
-      failure = ReadFailure{ReadFailure::Kind::kSystem, LastError()};
+      failure = ReadFailure{ReadFailure::Kind::kSystem, LastErrorInGenericWords()};
     } else if (got == 0) {
       break;
     } else if (bytes.size() + got > max_bytes) {
