@@ -73,10 +73,6 @@ Phase PhaseOf(int step) { return step < 500 ? k20Ms : step < 1500 ? k10Ms : kNoP
 const char* const kPhaseNames[] = {"20 ms phase (steps 1-499)", "10 ms phase (steps 500-1499)",
                                    "pause-free phase (from 1500)"};
 
-struct RoundOver : std::runtime_error {
-  RoundOver() : std::runtime_error("round over") {}
-};
-
 void Type(QWidget* window, const std::string& key) {
   if (window == nullptr || key.empty()) return;
   const char c = key[0];

@@ -1,13 +1,13 @@
-#!/usr/bin/env python3
 """The desktop game's pace under a virtual X display of its own.
 
-  desktop_pace.py [BUILD_DIR]
+  python3 -m benchmarks.desktop_pace [BUILD_DIR]     (from the repository's root)
 
 Starts Xvfb and openbox (as the desktop end-to-end test does), runs
 BUILD_DIR/bin/desktop_pace_benchmark on that display (default BUILD_DIR:
-build/release) and prints its table: step periods beside a plain sleep loop's,
-the cost of a step, steps per second without pauses, the processor time of
-glidebox and of the X server, and the time to the first title frame.
+build/bench, the CMake preset "bench") and prints its table: step periods
+beside a plain sleep loop's, the cost of a step, steps per second without
+pauses, the processor time of glidebox and of the X server, and the time to the
+first title frame.
 Measure a Release build. Not part of the test suite: nothing here passes or fails
 on a time. GLIDEBOX_PACE_WRAPPER, when set, is put before the program's command
 line (for a profiler: GLIDEBOX_PACE_WRAPPER="perf record -o pace.data").
@@ -18,26 +18,25 @@ import subprocess
 import sys
 import tempfile
 
-# The desktop end-to-end test's virtual desktop (Xvfb with openbox).
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "desktop"))
-import desktop_test  # noqa: E402
+# The desktop tests' virtual desktop (Xvfb with openbox).
+from tests.desktop import harness
 
 
 def main(argv):
-    build = os.path.abspath(argv[1] if len(argv) > 1 else "build/release")
-    harness = os.path.join(build, "bin", "desktop_pace_benchmark")
-    if not os.path.exists(harness):
-        raise SystemExit("%s is missing: cmake --build %s --target desktop_pace_benchmark" % (harness, build))
+    build = os.path.abspath(argv[1] if len(argv) > 1 else "build/bench")
+    program = os.path.join(build, "bin", "desktop_pace_benchmark")
+    if not os.path.exists(program):
+        raise SystemExit("%s is missing: cmake --build %s --target desktop_pace_benchmark" % (program, build))
     with tempfile.TemporaryDirectory(prefix="glidebox-pace-") as workdir:
         try:
-            desktop = desktop_test.Desktop(workdir)
-        except desktop_test.Failure as failure:
+            desktop = harness.Desktop(workdir)
+        except harness.Failure as failure:
             raise SystemExit("the virtual desktop did not start: %s" % failure)
         try:
             env = dict(desktop.env, QT_QPA_PLATFORM="xcb", HOME=workdir, XDG_RUNTIME_DIR=workdir, LC_ALL="C.UTF-8")
             xvfb = desktop.processes[0]
             wrapper = os.environ.get("GLIDEBOX_PACE_WRAPPER", "").split()
-            return subprocess.run(wrapper + [harness, "--xserver-pid", str(xvfb.pid)], env=env, cwd=workdir,
+            return subprocess.run(wrapper + [program, "--xserver-pid", str(xvfb.pid)], env=env, cwd=workdir,
                                   timeout=300).returncode
         finally:
             desktop.close()

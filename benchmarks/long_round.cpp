@@ -2,20 +2,14 @@
 
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 
 #include "game/run_glidebox.h"
 #include "screen/text/freetype_text_rasteriser.h"
 #include "screen/window_system/headless/headless_window_system.h"
-#include "script/replay_script.h"
 #include "tools/replay/script_schedule.h"
 
 namespace glidebox::bench {
 namespace {
-
-struct RoundOver : std::runtime_error {
-  RoundOver() : std::runtime_error("round over") {}
-};
 
 class Recorder : public GameObserver {
  public:
@@ -37,34 +31,49 @@ class Recorder : public GameObserver {
   LongRound& round_;
 };
 
-}  // namespace
-
-std::filesystem::path LongRoundScript() {
-  return std::filesystem::path(GLIDEBOX_SOURCE_DIR) / "tests" / "replay" / "cases" / "long.script";
-}
-
-LongRound RecordLongRound() {
-  std::ifstream in(LongRoundScript());
-  if (!in) throw std::runtime_error("cannot read " + LongRoundScript().string());
+replay::Script ReadLongRoundScript() {
+  const std::filesystem::path path =
+      std::filesystem::path(GLIDEBOX_SOURCE_DIR) / "tests" / "replay" / "cases" / "long.script";
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
   std::stringstream text;
   text << in.rdbuf();
-  const replay::Script script = replay::ParseScript(text.str());
+  replay::Script script = replay::ParseScript(text.str());
   if (script.problem) throw std::runtime_error("bad line " + std::to_string(script.problem->line) + " in the script");
+  return script;
+}
 
+}  // namespace
+
+const replay::Script& LongRoundScript() {
+  static const replay::Script script = ReadLongRoundScript();
+  return script;
+}
+
+void PlayLongRound(TextRasteriser& text, GameObserver& observer) {
   HeadlessWindowSystem windows;
-  replay::ScheduleScript(script, windows);
-  FreeTypeTextRasteriser font;
+  replay::ScheduleScript(LongRoundScript(), windows);
   GameState state;
-  LongRound round;
-  Recorder recorder(round);
   ProgramOptions options;
   options.state_dir = std::filesystem::temp_directory_path() / "glidebox-bench-state";
   try {
-    RunGlidebox(windows, font, options, state, &recorder);
+    RunGlidebox(windows, text, options, state, &observer);
   } catch (const RoundOver&) {
-  } catch (const HeadlessIdle&) {
+  } catch (...) {
+    std::filesystem::remove_all(*options.state_dir);
+    throw;
   }
   std::filesystem::remove_all(*options.state_dir);
+}
+
+LongRound RecordLongRound() {
+  FreeTypeTextRasteriser font;
+  LongRound round;
+  Recorder recorder(round);
+  try {
+    PlayLongRound(font, recorder);
+  } catch (const HeadlessIdle&) {
+  }
   return round;
 }
 

@@ -1,13 +1,18 @@
 #pragma once
 // The long steered round of the replay regression cases (a round that lives
-// into the pause-free phase), as the benchmarks need it: the key each play step
-// takes, and what each step drew.
+// into the pause-free phase), as the benchmarks need it: its script, a run of
+// it on the headless window system, the key each play step takes and what
+// each step drew.
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "game/game_observer.h"
 #include "game/game_state.h"
+#include "screen/text/text_rasteriser.h"
+#include "script/replay_script.h"
 
 namespace glidebox::bench {
 
@@ -23,11 +28,20 @@ struct LongRound {
   std::vector<StepRecord> steps;  // step 1 at index 0
 };
 
-// The script of the round, in the source tree.
-std::filesystem::path LongRoundScript();
+// An observer throws it from OnGameOver to end the run where the round ends.
+struct RoundOver : std::runtime_error {
+  RoundOver() : std::runtime_error("round over") {}
+};
 
-// Plays the round headless and records it; throws std::runtime_error when the
-// script cannot be read.
+// The round's script, read from the source tree and parsed once; throws
+// std::runtime_error when it cannot be read or has a bad line.
+const replay::Script& LongRoundScript();
+
+// Plays the round on a headless window system of its own, from the start of
+// the program until `observer` throws RoundOver (as it must at the game over).
+void PlayLongRound(TextRasteriser& text, GameObserver& observer);
+
+// Plays the round headless and records it.
 LongRound RecordLongRound();
 
 }  // namespace glidebox::bench

@@ -14,8 +14,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -24,8 +22,6 @@
 #include "game/texts.h"
 #include "screen/colour_table.h"
 #include "screen/disc.h"
-#include "script/replay_script.h"
-#include "tools/replay/script_schedule.h"
 #include "screen/text/freetype_text_rasteriser.h"
 #include "screen/window_system/headless/headless_window_system.h"
 
@@ -85,10 +81,6 @@ BENCHMARK(BM_PlaySteps)->Arg(440)->Unit(benchmark::kMillisecond);
 
 using Clock = std::chrono::steady_clock;
 
-struct RoundOver : std::runtime_error {
-  RoundOver() : std::runtime_error("round over") {}
-};
-
 // Times the steps after the first (the first one follows the title screen).
 class StepTimer : public GameObserver {
  public:
@@ -97,7 +89,7 @@ class StepTimer : public GameObserver {
     if (steps_++ == 0) first_ = now;
     last_ = now;
   }
-  void OnGameOver(const GameState&) override { throw RoundOver(); }
+  void OnGameOver(const GameState&) override { throw bench::RoundOver(); }
   int timed_steps() const { return steps_ - 1; }
   double seconds() const { return std::chrono::duration<double>(last_ - first_).count(); }
 
@@ -106,17 +98,9 @@ class StepTimer : public GameObserver {
   Clock::time_point first_, last_;
 };
 
-double RunLongRound(FreeTypeTextRasteriser& text, const replay::Script& script, int& steps) {
-  HeadlessWindowSystem windows;
-  replay::ScheduleScript(script, windows);
-  GameState state;
+double RunLongRound(FreeTypeTextRasteriser& text, int& steps) {
   StepTimer timer;
-  ProgramOptions options;
-  options.state_dir = std::filesystem::temp_directory_path() / "glidebox-bench-state";
-  try {
-    RunGlidebox(windows, text, options, state, &timer);
-  } catch (const RoundOver&) {
-  }
+  bench::PlayLongRound(text, timer);
   steps = timer.timed_steps();
   return timer.seconds();
 }
@@ -180,14 +164,10 @@ double PlainStores(const bench::LongRound& round, FreeTypeTextRasteriser& text) 
 void BM_StepsAgainstPlainStores(benchmark::State& bench) {
   FreeTypeTextRasteriser text;
   const bench::LongRound round = bench::RecordLongRound();
-  std::ifstream in(bench::LongRoundScript());
-  std::stringstream script_text;
-  script_text << in.rdbuf();
-  const replay::Script script = replay::ParseScript(script_text.str());
   double step_seconds = 0, plain_seconds = 0;
   int steps = 0;
   for (auto _ : bench) {
-    step_seconds += RunLongRound(text, script, steps);
+    step_seconds += RunLongRound(text, steps);
     plain_seconds += PlainStores(round, text);
   }
   const double n = static_cast<double>(bench.iterations()) * steps;
@@ -195,7 +175,6 @@ void BM_StepsAgainstPlainStores(benchmark::State& bench) {
   bench.counters["plain_us"] = plain_seconds / n * 1e6;
   bench.counters["ratio"] = step_seconds / plain_seconds;
   bench.counters["steps"] = steps;
-  std::filesystem::remove_all(std::filesystem::temp_directory_path() / "glidebox-bench-state");
 }
 BENCHMARK(BM_StepsAgainstPlainStores)->Unit(benchmark::kMillisecond);
 

@@ -13,14 +13,6 @@ if(NOT GLIDEBOX_GTEST_SOURCE)
   set(GLIDEBOX_GTEST_SOURCE /usr/src/googletest)  # Debian's googletest package
 endif()
 
-# Host tools (generators run at build time) come from a native build of this
-# project: GLIDEBOX_HOST_TOOLS names the file that build exports.
-set(GLIDEBOX_HOST_TOOLS "" CACHE FILEPATH "glidebox-host-tools.cmake of a native build")
-if(NOT GLIDEBOX_HOST_TOOLS)
-  message(FATAL_ERROR "The browser build needs GLIDEBOX_HOST_TOOLS: the glidebox-host-tools.cmake of a native build")
-endif()
-include(${GLIDEBOX_HOST_TOOLS})
-
 # Test programs see the real file system (temporary folders, the data beside
 # the programs) and end with their exit code.
 function(glidebox_web_test_options)

@@ -21,21 +21,23 @@ void Skip(std::string_view origin, int line, std::string_view why) {
 
 }  // namespace
 
-ErrorCatalogue ErrorCatalogue::Load(const std::filesystem::path& file) {
+ErrorCatalogue ErrorCatalogue::Load(const std::filesystem::path& file, bool* missing) {
+  if (missing != nullptr) *missing = true;
+  const std::string shown = platform::PathToUtf8(file);
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "glidebox: no error catalogue at %s; error reports show the number only\n",
-                 file.string().c_str());
+    std::fprintf(stderr, "glidebox: no error catalogue at %s; error reports show the number only\n", shown.c_str());
     return {};
   }
   std::ostringstream contents;
   contents << in.rdbuf();
   if (in.bad()) {
     std::fprintf(stderr, "glidebox: the error catalogue %s cannot be read; error reports show the number only\n",
-                 file.string().c_str());
+                 shown.c_str());
     return {};
   }
-  return Parse(contents.str(), file.string());
+  if (missing != nullptr) *missing = false;
+  return Parse(contents.str(), shown);
 }
 
 ErrorCatalogue ErrorCatalogue::Parse(std::string_view utf8, std::string_view origin) {

@@ -21,9 +21,9 @@ class ErrorCatalogue {
   ErrorCatalogue() = default;  // holds no text
 
   // Reads `file`. A missing or unreadable file gives an empty catalogue and a
-  // line on standard error; a malformed line is skipped with a line on standard
-  // error naming it.
-  static ErrorCatalogue Load(const std::filesystem::path& file);
+  // line on standard error, and is told in `missing` when it is given; a
+  // malformed line is skipped with a line on standard error naming it.
+  static ErrorCatalogue Load(const std::filesystem::path& file, bool* missing = nullptr);
   // Parses the file's contents (`origin` names it in the messages).
   static ErrorCatalogue Parse(std::string_view utf8, std::string_view origin);
 

@@ -161,10 +161,10 @@ void GlideboxGame::GameOver() {
 }
 
 // ---------------------------------------------------------------------------
-// MainForm's QUERYCLOSE handler: No (6) refuses the close.
+// MainForm's QUERYCLOSE handler: only Yes (5) lets the window close.
 
 void GlideboxGame::MainForm_QueryClose(short& Cancel, short /*CloseMode*/) {
-  Statement(__LINE__); if (MessageDialog(0, texts::kCloseCaption, texts::kCloseQuestion, 4, 0) == 6) {
+  Statement(__LINE__); if (MessageDialog(0, texts::kCloseCaption, texts::kCloseQuestion, 4, 0) != 5) {
     Statement(__LINE__); Cancel = -1;
   }
 }

@@ -1,6 +1,8 @@
 #include "game/run_glidebox.h"
 
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 #include "frame/error_catalogue.h"
 #include "frame/error_record.h"
@@ -10,6 +12,7 @@
 #include "game/glidebox_game.h"
 #include "platform/platform.h"
 #include "screen/main_form.h"
+#include "screen/text/cp932.h"
 
 namespace glidebox {
 
@@ -33,6 +36,22 @@ void ReportNoWindow(WindowSystem& windows, const MainForm& form) {
   box.owned_by_main_window = false;
   windows.ShowMessageBox(box);
   std::fprintf(stderr, "%s: the window cannot be opened\n", base_name.c_str());
+}
+
+// The error texts cannot be read: told once, before the window opens, in a box
+// owned by no window, so that the game's own pictures stay as they are. The
+// file is named when code page 932 can hold its name.
+void ReportUnreadableCatalogue(WindowSystem& windows, const std::string& base_name, const std::filesystem::path& file) {
+  const std::string format(texts::kNoErrorCatalogue);
+  const std::optional<std::string> name = Utf8ToCp932(platform::PathToUtf8(file));
+  const std::size_t at = format.find("%s");
+  MessageBoxRequest box;
+  box.caption = BoxCaptionFor(base_name);
+  box.text = format.substr(0, at) + (name ? *name : std::string(ErrorCatalogue::kFileName)) + format.substr(at + 2);
+  box.buttons = ButtonSet::kOk;
+  box.icon = BoxIcon::kExclamation;
+  box.owned_by_main_window = false;
+  windows.ShowMessageBox(box);
 }
 
 // Whatever way the run ends, the window is destroyed through the form, so that
@@ -59,7 +78,13 @@ int RunGlidebox(WindowSystem& windows, TextRasteriser& text, const ProgramOption
   const std::string base_name = BaseName(options.executable_path);
   const std::filesystem::path data_dir =
       options.data_dir ? *options.data_dir : ErrorCatalogue::DefaultFolder(options.executable_path);
-  RunTime frame(windows, base_name, ErrorCatalogue::Load(data_dir / ErrorCatalogue::kFileName),
+  const std::filesystem::path catalogue_file = data_dir / ErrorCatalogue::kFileName;
+  bool catalogue_unreadable = false;
+  ErrorCatalogue catalogue = ErrorCatalogue::Load(catalogue_file, &catalogue_unreadable);
+  if (catalogue_unreadable && options.tell_unreadable_catalogue) {
+    ReportUnreadableCatalogue(windows, base_name, catalogue_file);
+  }
+  RunTime frame(windows, base_name, std::move(catalogue),
                 options.keep_error_record
                     ? ErrorRecordStore(options.state_dir ? options.state_dir : ErrorRecordStore::DefaultFolder())
                     : ErrorRecordStore::KeepingNothing());

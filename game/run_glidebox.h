@@ -22,6 +22,10 @@ struct ProgramOptions {
   std::optional<std::filesystem::path> state_dir;
   // False: no error record is kept anywhere (state_dir is not used).
   bool keep_error_record = true;
+  // True for a program whose player sees no standard error (one started from
+  // the desktop): an error catalogue that cannot be read is told in a message
+  // box before the window opens, as well.
+  bool tell_unreadable_catalogue = false;
 };
 
 // Returns the process exit code: 0 after every orderly end, non-zero when the

@@ -11,12 +11,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace glidebox::platform {
 
@@ -100,6 +102,15 @@ std::tm LocalTime(std::time_t when);
 
 // Makes standard output take bytes as they are: no line-end translation.
 void MakeStandardOutputBinary();
+
+// The program's arguments after its own name, as UTF-8. On Windows they are
+// read from the system's own (UTF-16) command line, not from `argv`, whose
+// narrow code page cannot hold every name.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// std::fopen for a file named as a path (PathFromUtf8), through the system's
+// wide names on Windows; errno tells why it failed.
+std::FILE* OpenFile(const std::filesystem::path& file, const char* mode);
 
 // Paths and UTF-8 text: the program keeps file names as UTF-8 strings; a
 // std::string given straight to std::filesystem::path is read in the system's

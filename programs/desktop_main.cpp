@@ -139,6 +139,7 @@ int main(int argc, char** argv) {
     glidebox::GameState state;
     glidebox::ProgramOptions options;
     options.executable_path = executable;
+    options.tell_unreadable_catalogue = true;  // started from the desktop, standard error goes unseen
     std::optional<glidebox::PlaybackWindowSystem> player;
     if (playback) player.emplace(windows, *playback);
     glidebox::WindowSystem& shown = player ? static_cast<glidebox::WindowSystem&>(*player) : windows;

@@ -59,7 +59,7 @@ std::optional<glidebox::replay::Script> ReadScript(const glidebox::replay::Repla
   const std::optional<std::string> file = options.verify_file ? options.verify_file : options.script_file;
   ScriptFile read;
   if (file) {
-    read = ReadScriptFile(std::filesystem::path(*file), use);  // as the command line gave it
+    read = ReadScriptFile(glidebox::platform::PathFromUtf8(*file), use);
   } else {
     std::string text;
     if (!ReadStandardInput(text)) return std::nullopt;
@@ -115,7 +115,7 @@ int Verify(const std::string& file, const glidebox::replay::Expectations& expect
                 scores.empty() ? "none" : scores.c_str(), EndOfRecording(expected).c_str());
   }
   std::fflush(stdout);
-  if (png_file && !windows.WritePng(*png_file)) return 1;
+  if (png_file && !windows.WritePng(glidebox::platform::PathFromUtf8(*png_file))) return 1;
   return departure ? 1 : 0;
 }
 
@@ -123,7 +123,7 @@ int Verify(const std::string& file, const glidebox::replay::Expectations& expect
 
 int main(int argc, char** argv) {
   using namespace glidebox::replay;
-  const ParsedOptions parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  const ParsedOptions parsed = ParseOptions(glidebox::platform::ProgramArguments(argc, argv));
   if (parsed.error) {
     std::fprintf(stderr, "%s: %s\n%s", kTool, parsed.error->c_str(), kUsage);
     return 2;
@@ -158,6 +158,6 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  if (options.png_file && !windows.WritePng(*options.png_file)) return 1;
+  if (options.png_file && !windows.WritePng(glidebox::platform::PathFromUtf8(*options.png_file))) return 1;
   return 0;
 }

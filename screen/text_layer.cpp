@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "screen/cp932_bytes.h"
+#include "screen/text/cp932_bytes.h"
 
 namespace glidebox {
 
@@ -50,9 +50,7 @@ void TextLayer::Write(std::string_view cp932) {
       cursor_column_ = column;  // a line feed keeps the column
       continue;
     }
-    const bool two_bytes = IsCp932LeadByte(static_cast<unsigned char>(byte)) && i + 1 < cp932.size() &&
-                           IsCp932TrailByte(static_cast<unsigned char>(cp932[i + 1]));
-    if (two_bytes) {
+    if (Cp932CharLengthAt(cp932, i) == 2) {
       // A two-byte character never splits across rows: the last cell stays blank.
       if (cursor_column_ + 2 > kColumns) next_row();
       put(byte);

@@ -9,7 +9,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "usage: scripts/fuzz.sh [SECONDS]" >&2; exit 2; }
-"$here/scripts/install-deps.sh"
+"$here/scripts/install-deps.sh" fuzz
 "$here/scripts/fuzz-build.sh"
 build="$here/build/fuzz"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"

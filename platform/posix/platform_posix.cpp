@@ -255,4 +255,10 @@ std::tm LocalTime(std::time_t when) {
 
 void MakeStandardOutputBinary() {}  // POSIX streams never translate
 
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+std::FILE* OpenFile(const std::filesystem::path& file, const char* mode) { return std::fopen(file.c_str(), mode); }
+
 }  // namespace glidebox::platform

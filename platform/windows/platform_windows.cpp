@@ -12,9 +12,13 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <cwchar>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -271,6 +275,29 @@ std::tm LocalTime(std::time_t when) {
 void MakeStandardOutputBinary() {
   std::fflush(stdout);
   ::_setmode(::_fileno(stdout), _O_BINARY);
+}
+
+std::vector<std::string> ProgramArguments(int /*argc*/, char** /*argv*/) {
+  std::vector<std::string> arguments;
+  int count = 0;
+  LPWSTR* words = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (words == nullptr) return arguments;
+  for (int i = 1; i < count; ++i) {
+    // A lone surrogate, which UTF-8 cannot hold, becomes U+FFFD.
+    const int length = static_cast<int>(std::wcslen(words[i]));
+    std::string utf8(
+        static_cast<std::size_t>(::WideCharToMultiByte(CP_UTF8, 0, words[i], length, nullptr, 0, nullptr, nullptr)),
+        '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, words[i], length, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
+    arguments.push_back(std::move(utf8));
+  }
+  ::LocalFree(words);
+  return arguments;
+}
+
+std::FILE* OpenFile(const std::filesystem::path& file, const char* mode) {
+  const std::wstring wide_mode(mode, mode + std::strlen(mode));
+  return ::_wfopen(file.c_str(), wide_mode.c_str());
 }
 
 }  // namespace glidebox::platform

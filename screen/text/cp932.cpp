@@ -9,21 +9,14 @@ namespace {
 
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
 
-bool IsTrailByte(unsigned char byte) { return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC); }
-
 }  // namespace
-
-int Cp932CharLength(unsigned char lead) {
-  return ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) ? 2 : 1;
-}
 
 std::vector<std::string_view> SplitCp932(std::string_view cp932) {
   std::vector<std::string_view> characters;
   characters.reserve(cp932.size());
   std::size_t i = 0;
   while (i < cp932.size()) {
-    std::size_t length = static_cast<std::size_t>(Cp932CharLength(static_cast<unsigned char>(cp932[i])));
-    if (i + length > cp932.size()) length = 1;  // a lone lead byte at the end
+    const std::size_t length = Cp932CharLengthAt(cp932, i);
     characters.push_back(cp932.substr(i, length));
     i += length;
   }
@@ -37,16 +30,15 @@ std::string Cp932ToUtf8(std::string_view cp932) {
   std::size_t i = 0;
   while (i < cp932.size()) {
     const auto lead = static_cast<unsigned char>(cp932[i]);
-    if (Cp932CharLength(lead) == 2 && i + 1 < cp932.size()) {
+    if (Cp932CharLengthAt(cp932, i) == 2) {
       if (converter.ToUtf8(cp932.substr(i, 2), utf8)) {
         i += 2;
         continue;
       }
       utf8 += kReplacementUtf8;
-      // A lead byte followed by something that cannot end a pair: replace only the
-      // lead byte, so that plain ASCII after a stray lead byte survives.
-      const auto next = static_cast<unsigned char>(cp932[i + 1]);
-      i += (next < 0x80 || !IsTrailByte(next)) ? 1 : 2;
+      // A pair that is no character, its second byte ASCII: replace only the lead
+      // byte, so that plain ASCII after a stray lead byte survives.
+      i += static_cast<unsigned char>(cp932[i + 1]) < 0x80 ? 1 : 2;
       continue;
     }
     if (lead < 0x80 && !converter.ok()) {

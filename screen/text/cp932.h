@@ -1,23 +1,20 @@
 #pragma once
 // Code page 932 (Shift-JIS as Windows extends it), the encoding of every text of
-// the program: conversion to and from UTF-8 through the system's converter
+// the program: conversion to and from UTF-8 through the program's converter
 // (cp932_converter.h), and splitting a byte string into its one- and two-byte
-// characters.
+// characters (cp932_bytes.h).
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "screen/text/cp932_bytes.h"
+
 namespace glidebox {
 
-// The bytes that a character starting with `lead` occupies: 2 for a lead byte
-// (0x81-0x9F, 0xE0-0xFC), else 1. A text's width in cells is its byte count, so
-// this rule alone decides the layout, whether or not the pair is a valid character.
-int Cp932CharLength(unsigned char lead);
-
-// The characters of `cp932`, in order, each one or two bytes (views into the
-// argument). A lead byte at the very end stands alone as a one-byte character.
+// The characters of `cp932`, in order, each one or two bytes as
+// Cp932CharLengthAt splits them (views into the argument).
 std::vector<std::string_view> SplitCp932(std::string_view cp932);
 
 // UTF-8 text of `cp932`. Never fails: a byte or pair that is not a character of

@@ -1,9 +1,8 @@
 #pragma once
-// The system's converter between code page 932 and UTF-8: glibc's iconv on
-// Linux (cp932_iconv.cpp), MultiByteToWideChar and WideCharToMultiByte on Windows
-// (cp932_windows.cpp), and where the C library has none (the browser's) a table
-// generated from the host's iconv (cp932_table.cpp). cp932.h builds the
-// program's conversions on it.
+// The converter between code page 932 and UTF-8: glibc's iconv on Linux
+// (cp932_iconv.cpp), and where the C library has none (Windows', the browser's)
+// a table generated from the host's iconv (cp932_table.cpp), which converts as
+// that iconv does. cp932.h builds the program's conversions on it.
 
 #include <string>
 #include <string_view>

@@ -117,10 +117,8 @@ bool Cp932Converter::ToUtf8(std::string_view cp932, std::string& out) const {
   std::string converted;
   std::size_t i = 0;
   while (i < cp932.size()) {
-    const auto lead = static_cast<unsigned char>(cp932[i]);
-    // A lead byte at the very end is half a character: not convertible.
-    const std::size_t length = Cp932CharLength(lead) == 2 ? 2 : 1;
-    if (i + length > cp932.size()) return false;
+    // A stray lead byte stands alone, and no lead byte alone is a character.
+    const std::size_t length = Cp932CharLengthAt(cp932, i);
     const std::optional<char32_t> c = CodePointOf(*CodeOfCharacter(cp932.substr(i, length)));
     if (!c) return false;
     AppendUtf8(*c, converted);

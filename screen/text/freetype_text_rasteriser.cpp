@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "screen/text/cell_walk.h"
 #include "screen/text/cp932.h"
 #include "screen/text/font_locator.h"
 
@@ -40,8 +41,7 @@ struct Run {
 struct Glyph {
   std::vector<Run> runs;       // top to bottom, left to right
   std::vector<int> row_start;  // runs of row r: [row_start[r], row_start[r + 1]); empty without ink
-  int ink_left = 0, ink_top = 0, ink_right = 0, ink_bottom = 0;  // bounds of the ink, half-open
-  bool Empty() const { return runs.empty(); }
+  CellBox ink;                 // bounds of the ink; empty without ink
 };
 
 // The glyphs of one cell size, looked up directly by their bytes.
@@ -63,8 +63,8 @@ std::string CodePointName(char32_t code_point) {
 Glyph GlyphOf(const FT_Bitmap& bitmap) {
   Glyph glyph;
   glyph.row_start.reserve(bitmap.rows + 1);
-  glyph.ink_left = static_cast<int>(bitmap.width);
-  glyph.ink_top = static_cast<int>(bitmap.rows);
+  glyph.ink.left = static_cast<int>(bitmap.width);
+  glyph.ink.top = static_cast<int>(bitmap.rows);
   for (unsigned row = 0; row < bitmap.rows; ++row) {
     glyph.row_start.push_back(static_cast<int>(glyph.runs.size()));
     const unsigned char* bits = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
@@ -75,10 +75,10 @@ Glyph GlyphOf(const FT_Bitmap& bitmap) {
         start = static_cast<int>(column);
       } else if (!ink && start >= 0) {
         glyph.runs.push_back({start, static_cast<int>(row), static_cast<int>(column) - start});
-        glyph.ink_left = std::min(glyph.ink_left, start);
-        glyph.ink_right = std::max(glyph.ink_right, static_cast<int>(column));
-        glyph.ink_top = std::min(glyph.ink_top, static_cast<int>(row));
-        glyph.ink_bottom = static_cast<int>(row) + 1;
+        glyph.ink.left = std::min(glyph.ink.left, start);
+        glyph.ink.right = std::max(glyph.ink.right, static_cast<int>(column));
+        glyph.ink.top = std::min(glyph.ink.top, static_cast<int>(row));
+        glyph.ink.bottom = static_cast<int>(row) + 1;
         start = -1;
       }
     }
@@ -104,78 +104,47 @@ class FreeTypeTextRasteriser::Impl {
 
   PixelRect Draw(std::uint32_t* pixels, int width, int height, long long x, long long y, std::string_view cp932,
                  int cell_width, int cell_height, std::uint32_t rgb) {
-    if (face_ == nullptr || pixels == nullptr || width <= 0 || height <= 0 || cp932.empty()) return {};
-    if (cell_width <= 0 || cell_height <= 0) return {};
+    if (face_ == nullptr) return {};
+    CellWalk walk(pixels, width, height, x, y, cp932, cell_width, cell_height);
+    if (!walk.Drawable()) return {};
     if (cell_width > kMaxCellSide || cell_height > kMaxCellSide) {
       ReportOnce(reported_cell_size_,
                  "glidebox: text cells larger than " + std::to_string(kMaxCellSide) + " pixels are not drawn");
       return {};
     }
-    // Every cell lies right of x, so nothing at or beyond the right edge shows;
-    // this also keeps x + offset below from overflowing.
-    if (x >= width || y >= height || y + cell_height <= 0) return {};
-
+    if (!walk.Shows()) return {};
     GlyphTable& table = TableFor(cell_width, cell_height);
-    long long left = width, top = height, right = 0, bottom = 0;  // painted pixels, half-open
-    long long cell_x = x;
-    std::size_t i = 0;
-    while (i < cp932.size() && cell_x < width) {
-      std::size_t length = static_cast<std::size_t>(Cp932CharLength(static_cast<unsigned char>(cp932[i])));
-      if (i + length > cp932.size()) length = 1;  // a lone lead byte at the end takes one cell
-      const std::string_view character = cp932.substr(i, length);
-      const long long box_width = static_cast<long long>(length) * cell_width;
-      if (cell_x + box_width > 0) {
-        const Glyph& glyph = GlyphFor(table, character);
-        if (!glyph.Empty()) {
-          Paint(glyph, pixels, width, height, cell_x, y, rgb);
-          // The painted part of the glyph's ink, for the changed rectangle.
-          const long long from_x = std::max<long long>(cell_x + glyph.ink_left, 0);
-          const long long to_x = std::min<long long>(cell_x + glyph.ink_right, width);
-          const long long from_y = std::max<long long>(y + glyph.ink_top, 0);
-          const long long to_y = std::min<long long>(y + glyph.ink_bottom, height);
-          if (from_x < to_x && from_y < to_y) {
-            left = std::min(left, from_x);
-            right = std::max(right, to_x);
-            top = std::min(top, from_y);
-            bottom = std::max(bottom, to_y);
-          }
-        }
-      }
-      cell_x += box_width;
-      i += length;
+    while (walk.Next()) {
+      const Glyph& glyph = GlyphFor(table, walk.character());
+      const CellBox shown = walk.Paint(glyph.ink);
+      if (!shown.Empty()) Paint(glyph, shown, pixels, width, walk.cell_x(), walk.cell_y(), rgb);
     }
-    if (left >= right || top >= bottom) return {};
-    return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-            static_cast<int>(bottom - top)};
+    return walk.Painted();
   }
 
  private:
-  // Fills the glyph's runs with its cells' top-left corner at (cell_x, cell_y),
-  // which lies above the buffer's bottom edge and left of its right edge.
-  static void Paint(const Glyph& glyph, std::uint32_t* pixels, int width, int height, long long cell_x,
+  // Fills the glyph's runs inside `shown` (the part of its ink in the buffer)
+  // with its cells' top-left corner at (cell_x, cell_y).
+  static void Paint(const Glyph& glyph, const CellBox& shown, std::uint32_t* pixels, int width, long long cell_x,
                     long long cell_y, std::uint32_t rgb) {
     const auto row_pointer = [&](long long row) {
       return pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
     };
-    if (cell_x + glyph.ink_left >= 0 && cell_x + glyph.ink_right <= width && cell_y + glyph.ink_top >= 0 &&
-        cell_y + glyph.ink_bottom <= height) {
+    if (shown == glyph.ink) {
       for (const Run& run : glyph.runs) {
-        std::uint32_t* start = row_pointer(cell_y + run.y) + cell_x + run.x;
+        std::uint32_t* start = row_pointer(cell_y + run.y) + (cell_x + run.x);
         std::fill(start, start + run.length, rgb);
       }
       return;
     }
-    // Partly outside: only the rows inside the buffer, each run cut to its width.
-    const int rows = static_cast<int>(glyph.row_start.size()) - 1;
-    const int first_row = static_cast<int>(std::clamp<long long>(-cell_y, 0, rows));
-    const int end_row = static_cast<int>(std::clamp<long long>(height - cell_y, 0, rows));
-    if (first_row >= end_row) return;
-    const auto runs_begin = glyph.runs.begin() + glyph.row_start[static_cast<std::size_t>(first_row)];
-    const auto runs_end = glyph.runs.begin() + glyph.row_start[static_cast<std::size_t>(end_row)];
+    // Partly outside: only the rows shown, each run cut to the columns shown.
+    const auto runs_begin = glyph.runs.begin() + glyph.row_start[static_cast<std::size_t>(shown.top)];
+    const auto runs_end = glyph.runs.begin() + glyph.row_start[static_cast<std::size_t>(shown.bottom)];
     for (auto run = runs_begin; run != runs_end; ++run) {
-      const long long from = std::max<long long>(cell_x + run->x, 0);
-      const long long to = std::min<long long>(cell_x + run->x + run->length, width);
-      if (from < to) std::fill(row_pointer(cell_y + run->y) + from, row_pointer(cell_y + run->y) + to, rgb);
+      const int from = std::max(run->x, shown.left);
+      const int to = std::min(run->x + run->length, shown.right);
+      std::uint32_t* row = row_pointer(cell_y + run->y);
+      if (from < to) std::fill(row + (cell_x + from), row + (cell_x + to), rgb);
     }
   }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "screen/text/cell_walk.h"
 #include "screen/text/cp932.h"
 
 namespace glidebox {
@@ -20,61 +21,29 @@ GlyphTableTextRasteriser::GlyphTableTextRasteriser(const GlyphTable& table,
 
 PixelRect GlyphTableTextRasteriser::Draw(std::uint32_t* pixels, int width, int height, long long x, long long y,
                                          std::string_view cp932, int cell_width, int cell_height, std::uint32_t rgb) {
-  if (pixels == nullptr || width <= 0 || height <= 0 || cp932.empty()) return {};
-  if (cell_width <= 0 || cell_height <= 0) return {};
-  // Every cell lies right of x, so nothing at or beyond the right edge shows;
-  // this also keeps the sums below from overflowing.
-  if (x >= width || y >= height || y + cell_height <= 0) return {};
+  CellWalk walk(pixels, width, height, x, y, cp932, cell_width, cell_height);
+  if (!walk.Shows()) return {};
   SizeState* state = StateFor(cell_width, cell_height);
   if (state == nullptr) return {};
-
-  long long left = width, top = height, right = 0, bottom = 0;  // painted pixels, half-open
-  const int first_row = static_cast<int>(std::max<long long>(-y, 0));
-  const int end_row = static_cast<int>(std::min<long long>(height - y, cell_height));
-  long long cell_x = x;
-  std::size_t i = 0;
-  while (i < cp932.size() && cell_x < width) {
-    std::size_t length = static_cast<std::size_t>(Cp932CharLength(static_cast<unsigned char>(cp932[i])));
-    if (i + length > cp932.size()) length = 1;  // a lone lead byte at the end takes one cell
-    const std::string_view character = cp932.substr(i, length);
-    const int box_width = static_cast<int>(length) * cell_width;
-    if (cell_x + box_width > 0) {
-      if (const auto index = FindGlyph(*state->size, GlyphCode(character))) {
-        const Ink& ink = InkOf(*state, *index);
-        if (ink.left < ink.right) {
-          const std::uint8_t* bits = GlyphBits(*state->size, *index);
-          const std::size_t row_bytes = GlyphRowBytes(static_cast<int>(length), cell_width);
-          const int first_column = static_cast<int>(std::max<long long>(-cell_x, ink.left));
-          const int end_column = static_cast<int>(std::min<long long>(width - cell_x, ink.right));
-          for (int row = std::max(first_row, ink.top); row < std::min(end_row, ink.bottom); ++row) {
-            const std::uint8_t* row_bits = bits + static_cast<std::size_t>(row) * row_bytes;
-            std::uint32_t* out = pixels + static_cast<std::size_t>(y + row) * static_cast<std::size_t>(width);
-            for (int column = first_column; column < end_column; ++column) {
-              if (Bit(row_bits, column)) out[cell_x + column] = rgb;
-            }
-          }
-          // The painted part of the glyph's ink, for the changed rectangle.
-          const long long from_x = std::max<long long>(cell_x + ink.left, 0);
-          const long long to_x = std::min<long long>(cell_x + ink.right, width);
-          const long long from_y = std::max<long long>(y + ink.top, 0);
-          const long long to_y = std::min<long long>(y + ink.bottom, height);
-          if (from_x < to_x && from_y < to_y) {
-            left = std::min(left, from_x);
-            right = std::max(right, to_x);
-            top = std::min(top, from_y);
-            bottom = std::max(bottom, to_y);
-          }
-        }
-      } else {
-        ReportMissing(character);
+  while (walk.Next()) {
+    const std::string_view character = walk.character();
+    const auto index = FindGlyph(*state->size, GlyphCode(character));
+    if (!index) {
+      ReportMissing(character);
+      continue;
+    }
+    const CellBox shown = walk.Paint(InkOf(*state, *index));
+    const std::uint8_t* bits = GlyphBits(*state->size, *index);
+    const std::size_t row_bytes = GlyphRowBytes(static_cast<int>(character.size()), cell_width);
+    for (int row = shown.top; row < shown.bottom; ++row) {
+      const std::uint8_t* row_bits = bits + static_cast<std::size_t>(row) * row_bytes;
+      std::uint32_t* out = pixels + static_cast<std::size_t>(walk.cell_y() + row) * static_cast<std::size_t>(width);
+      for (int column = shown.left; column < shown.right; ++column) {
+        if (Bit(row_bits, column)) out[walk.cell_x() + column] = rgb;
       }
     }
-    cell_x += box_width;
-    i += length;
   }
-  if (left >= right || top >= bottom) return {};
-  return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-          static_cast<int>(bottom - top)};
+  return walk.Painted();
 }
 
 GlyphTableTextRasteriser::SizeState* GlyphTableTextRasteriser::StateFor(int cell_width, int cell_height) {
@@ -89,12 +58,12 @@ GlyphTableTextRasteriser::SizeState* GlyphTableTextRasteriser::StateFor(int cell
     }
     return nullptr;
   }
-  sizes_.push_back({size, std::vector<Ink>(size->count), std::vector<bool>(size->count, false)});
+  sizes_.push_back({size, std::vector<CellBox>(size->count), std::vector<bool>(size->count, false)});
   return &sizes_.back();
 }
 
-const GlyphTableTextRasteriser::Ink& GlyphTableTextRasteriser::InkOf(SizeState& state, std::size_t index) {
-  Ink& ink = state.ink[index];
+const CellBox& GlyphTableTextRasteriser::InkOf(SizeState& state, std::size_t index) {
+  CellBox& ink = state.ink[index];
   if (state.ink_known[index]) return ink;
   state.ink_known[index] = true;
   const GlyphTableSize& size = *state.size;

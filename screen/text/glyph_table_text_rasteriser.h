@@ -1,7 +1,8 @@
 #pragma once
-// The scaled text drawn from a glyph table, without a font engine: the same
-// cells, clipping and changed rectangle as the FreeType rasteriser, and the same
-// pixels for every character and cell size the table holds.
+// The scaled text drawn from a glyph table, without a font engine: the cells,
+// clipping and changed rectangle of the FreeType rasteriser (both walk the text
+// with CellWalk), and the same pixels for every character and cell size the
+// table holds.
 //
 // A character the table lacks at the size asked for, or a size it lacks, draws
 // nothing and is reported once. Bytes that are no character of code page 932 and
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "screen/text/cell_walk.h"
 #include "screen/text/glyph_table.h"
 #include "screen/text/text_rasteriser.h"
 
@@ -28,18 +30,14 @@ class GlyphTableTextRasteriser : public TextRasteriser {
                  int cell_width, int cell_height, std::uint32_t rgb) override;
 
  private:
-  // The ink's bounds inside a glyph's cells, half-open; empty when left >= right.
-  struct Ink {
-    int left = 0, top = 0, right = 0, bottom = 0;
-  };
   struct SizeState {
     const GlyphTableSize* size;
-    std::vector<Ink> ink;  // by glyph index, found once
+    std::vector<CellBox> ink;  // the bounds of each glyph's ink, by glyph index, found once
     std::vector<bool> ink_known;
   };
 
   SizeState* StateFor(int cell_width, int cell_height);
-  const Ink& InkOf(SizeState& state, std::size_t index);
+  const CellBox& InkOf(SizeState& state, std::size_t index);
   void ReportMissing(std::string_view character);
   void Report(const std::string& message);
 

@@ -63,10 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr std::size_t kCheckedOneByOne = 64;
   for (std::size_t k = 0; k < characters.size(); ++k) {
     const std::string_view character = characters[k];
-    const bool last = k + 1 == characters.size();
-    const int wanted = Cp932CharLength(static_cast<unsigned char>(character[0]));
-    Check(static_cast<int>(character.size()) == wanted || (last && wanted == 2 && character.size() == 1),
-          "a character's length disagrees with its lead byte");
+    const bool lead = IsCp932LeadByte(static_cast<unsigned char>(character[0]));
+    if (character.size() == 2) {
+      Check(lead && IsCp932TrailByte(static_cast<unsigned char>(character[1])),
+            "a pair that is no lead and trail byte");
+    } else {
+      const std::size_t after = joined.size() + 1;
+      Check(character.size() == 1, "a character of neither one nor two bytes");
+      Check(!lead || after == bytes.size() || !IsCp932TrailByte(static_cast<unsigned char>(bytes[after])),
+            "a lead byte left alone before a trail byte");
+    }
     joined += character;
     if (k >= kCheckedOneByOne) continue;
 

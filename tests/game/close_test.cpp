@@ -99,6 +99,46 @@ TEST(Close, AnsweredYesTheProgramEndsWithExitCode0AndNoFurtherStep) {
   }
 }
 
+// Only Yes ends the game: whatever else a backend answers (Cancel, as Wine's
+// Yes/No box does for Esc, OK, or no answer from a box that could not be shown)
+// refuses the close and the log-off alike, and the game goes on as without them.
+TEST(Close, EveryAnswerButYesLetsTheGameGoOn) {
+  const struct {
+    const char* name;
+    std::optional<BoxAnswer> answer;
+  } kAnswers[] = {
+      {"cancel", BoxAnswer::kCancel},
+      {"ok", BoxAnswer::kOk},
+      {"the box could not be shown", std::nullopt},
+  };
+  GameRun plain;
+  ScriptPlay(plain);
+  plain.recorder.stop_after_steps = 30;
+  plain.Run();
+  for (const auto& a : kAnswers) {
+    for (const bool log_off : {false, true}) {
+      SCOPED_TRACE(std::string(a.name) + (log_off ? ", log-off" : ", close"));
+      GameRun run;
+      ScriptPlay(run);
+      if (log_off) {
+        run.windows.ScheduleLogOff(StepTime(10));
+      } else {
+        run.windows.ScheduleClose(StepTime(10));
+      }
+      run.windows.box_answer = a.answer;
+      run.recorder.stop_after_steps = 30;
+      run.Run();
+
+      EXPECT_EQ(run.ending, Ending::kStopped);
+      EXPECT_EQ(run.windows.message_boxes().size(), 1u);
+      // A refused log-off is answered No; a refused close asks the session nothing.
+      EXPECT_EQ(run.windows.end_session_answers(), log_off ? std::vector<bool>{false} : std::vector<bool>{});
+      EXPECT_EQ(run.recorder.steps, plain.recorder.steps);
+      EXPECT_EQ(run.recorder.last_surface, plain.recorder.last_surface);
+    }
+  }
+}
+
 TEST(Close, EnterAnswersYesTheDefaultButton) {
   GameRun run;
   ScriptPlay(run);

@@ -110,6 +110,13 @@ class TestWindows : public HeadlessWindowSystem {
     if (on_invalidate) on_invalidate();
     HeadlessWindowSystem::Invalidate(changed);
   }
+  // What every box answers instead of its scripted answer, as a real backend
+  // may: Cancel, or nothing at all for a box that could not be shown.
+  std::optional<std::optional<BoxAnswer>> box_answer;
+  std::optional<BoxAnswer> ShowMessageBox(const MessageBoxRequest& request) override {
+    const std::optional<BoxAnswer> scripted = HeadlessWindowSystem::ShowMessageBox(request);
+    return box_answer ? *box_answer : scripted;
+  }
 };
 
 class Recorder : public GameObserver {

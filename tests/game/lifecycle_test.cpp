@@ -76,6 +76,38 @@ TEST(ErrorReport, IsWrittenToTheWindowRecordedAndEndsAfterAFreshKey) {
       << *record;
 }
 
+// A desktop program's player sees no standard error: error texts that cannot
+// be read are told in one box before the window opens, and the window's
+// pictures, the report's among them, are the same as without it.
+TEST(ErrorReport, AnUnreadableCatalogueIsToldOnceInABoxBeforeTheWindow) {
+  GameRun told, plain;
+  told.options.tell_unreadable_catalogue = true;
+  for (GameRun* run : {&told, &plain}) {
+    run->state.PillarX.Create();
+    run->windows.ScheduleKey(1000, Letter('a'));
+    run->options.data_dir = run->state_folder.path() / "no-data";
+    ::testing::internal::CaptureStderr();
+    run->Run();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run->exit_code, 0);
+  }
+
+  EXPECT_TRUE(plain.windows.message_boxes().empty());
+  ASSERT_EQ(told.windows.message_boxes().size(), 1u);
+  const MessageBoxRequest& box = told.windows.message_boxes()[0].request;
+  std::string text(texts::kNoErrorCatalogue);
+  text.replace(text.find("%s"), 2, (told.state_folder.path() / "no-data" / "error_catalogue.txt").string());
+  EXPECT_EQ(box.text, text);
+  EXPECT_EQ(box.caption, "glidebox.EXE");
+  EXPECT_EQ(box.buttons, ButtonSet::kOk);
+  EXPECT_EQ(box.icon, BoxIcon::kExclamation);
+  EXPECT_FALSE(box.owned_by_main_window);
+  EXPECT_EQ(told.windows.message_boxes()[0].at_ms, 0);
+  EXPECT_EQ(told.recorder.last_text_rows, plain.recorder.last_text_rows);
+  EXPECT_EQ(told.recorder.last_surface, plain.recorder.last_surface);
+  EXPECT_EQ(told.recorder.last_text_rows[2], "任意のキーを押してください");  // the number only
+}
+
 TEST(ErrorReport, AnUnwritableStateFolderCostsTheReportNothing) {
   GameRun run;
   const auto blocker = run.state_folder.path() / "not-a-folder";

@@ -7,6 +7,7 @@ Prints one line for each include that breaks a rule and exits 1 when there is
 one, 0 when every include keeps to its layer.
 """
 import argparse
+import os
 import pathlib
 import re
 import sys
@@ -88,13 +89,21 @@ def read_rules(path):
     return rules
 
 
+def tree_files(root):
+    """The files of the tree, never walking into the build trees or git's own
+    folder (a build going on beside the check changes them as it is read)."""
+    for folder, folders, files in os.walk(root):
+        if pathlib.Path(folder) == root:
+            folders[:] = [name for name in folders if name not in ("build", ".git")]
+        for name in files:
+            yield pathlib.Path(folder, name)
+
+
 def problems(root, rules):
-    for path in sorted(root.rglob("*")):
+    for path in sorted(tree_files(root)):
         if path.suffix not in SOURCE_SUFFIXES or not path.is_file():
             continue
         relative = path.relative_to(root).as_posix()
-        if relative.startswith(("build/", ".git/")):
-            continue
         layer = rules.layer_of(relative)
         if layer is None:
             continue

@@ -54,7 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"NotEnoughMemory", texts::kNotEnoughMemory, "メモリが足りません", 18},
         TextCase{"SystemFailure", texts::kSystemFailure, "システムに異常があります", 24},
         TextCase{"CannotOpenClipboard", texts::kCannotOpenClipboard, "クリップボードをオープンできません", 34},
-        TextCase{"CannotOpenWindow", texts::kCannotOpenWindow, "ウィンドウをオープンできません", 30}),
+        TextCase{"CannotOpenWindow", texts::kCannotOpenWindow, "ウィンドウをオープンできません", 30},
+        TextCase{"NoErrorCatalogue", texts::kNoErrorCatalogue,
+                 "エラーメッセージのファイルを読めません：\r\n%s\r\n実行時エラーは番号だけで表示されます。", 84}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 // The key help's layout decides where each cell is drawn: full-width characters

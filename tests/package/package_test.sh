@@ -10,6 +10,18 @@ set -euo pipefail
 source_dir="$1"
 build="$2"
 
+# The test installs nothing: without a tool it needs it is skipped (exit code
+# 77, CTest's SKIP_RETURN_CODE), naming the Debian packages that bring them.
+declare -A lacking=()
+for tool_package in dpkg-buildflags:dpkg-dev dpkg-shlibdeps:dpkg-dev file:file lintian:lintian \
+    desktop-file-validate:desktop-file-utils appstreamcli:appstream; do
+  command -v "${tool_package%%:*}" >/dev/null || lacking["${tool_package#*:}"]=1
+done
+if [ ${#lacking[@]} -gt 0 ]; then
+  echo "SKIPPED: the Debian packages' check needs these Debian packages: ${!lacking[*]}"
+  exit 77
+fi
+
 failures=0
 fail() {
   echo "FAIL: $*" >&2

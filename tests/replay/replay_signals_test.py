@@ -5,8 +5,12 @@
 
 Runs a long replay (rounds without end) with a private temporary folder and
 home, and without XDG_STATE_HOME; ends it with SIGINT, SIGTERM and SIGHUP in
-turn, and also lets one end by itself. Each time the replay must end as the
-signal ends a program and leave the temporary folder and the home empty.
+turn, and also lets one end by itself, once more where fontconfig finds no
+valid system cache of the fonts (as on a first run after the font packages
+changed). Each time the replay must end as the signal ends a program and
+leave the temporary folder and the home empty. What the system's libraries
+cache for themselves (fontconfig's user cache) goes to XDG_CACHE_HOME, a
+folder of the test's own that is not looked at.
 """
 
 import os
@@ -32,13 +36,26 @@ def left_in(folder):
     return found
 
 
-def run(tool, script, ending, work):
+def without_system_font_cache(work):
+    """A fontconfig set-up that reads the system's fonts but has no system
+    cache of them, so that fontconfig writes a cache of its own for the user."""
+    path = os.path.join(work, "fonts.conf")
+    with open(path, "w") as conf:
+        conf.write('<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">\n<fontconfig>\n'
+                   "  <dir>/usr/share/fonts</dir>\n"
+                   "  <cachedir>/proc/glidebox-no-system-font-cache</cachedir>\n"
+                   '  <cachedir prefix="xdg">fontconfig</cachedir>\n</fontconfig>\n')
+    return {"FONTCONFIG_FILE": path}
+
+
+def run(tool, script, ending, work, extra_env=None):
     tmp = os.path.join(work, "tmp")
     home = os.path.join(work, "home")
     os.makedirs(tmp)
     os.makedirs(home)
     env = {k: v for k, v in os.environ.items() if k != "XDG_STATE_HOME"}
-    env.update({"TMPDIR": tmp, "HOME": home})
+    env.update({"TMPDIR": tmp, "HOME": home, "XDG_CACHE_HOME": os.path.join(work, "library-caches")})
+    env.update(extra_env or {})
     args = [tool, "--script", script]
     if ending is None:
         args += ["--max-steps", "300"]
@@ -72,9 +89,11 @@ def main(argv):
     with tempfile.TemporaryDirectory(prefix="glidebox-replay-signals-") as work:
         script = os.path.join(work, "long.script")
         long_script(script)
-        for name, ending in (("SIGINT", signal.SIGINT), ("SIGTERM", signal.SIGTERM), ("SIGHUP", signal.SIGHUP),
-                             ("a normal end", None)):
-            problem = run(tool, script, ending, os.path.join(work, name))
+        cases = [("SIGINT", signal.SIGINT, None), ("SIGTERM", signal.SIGTERM, None), ("SIGHUP", signal.SIGHUP, None),
+                 ("a normal end", None, None),
+                 ("a normal end without a system font cache", None, without_system_font_cache(work))]
+        for name, ending, extra_env in cases:
+            problem = run(tool, script, ending, os.path.join(work, name), extra_env)
             print("%s: %s" % (name, problem or "nothing left behind"))
             failures += problem is not None
     return 1 if failures else 0

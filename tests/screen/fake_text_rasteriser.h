@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/text/cp932_bytes.h"
 #include "screen/text/text_rasteriser.h"
 
 namespace glidebox::testing {
@@ -32,9 +33,7 @@ class FakeTextRasteriser : public TextRasteriser {
       if (px >= 0 && py >= 0 && px < width && py < height) pixels[py * width + px] = rgb;
     };
     for (std::size_t i = 0; i < cp932.size(); ++i) {
-      const auto lead = static_cast<unsigned char>(cp932[i]);
-      const int cells =
-          ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) && i + 1 < cp932.size() ? 2 : 1;
+      const int cells = static_cast<int>(Cp932CharLengthAt(cp932, i));
       if (cp932[i] != ' ') {
         for (long long r = 0; r < cell_height; ++r) paint(left, y + r);
         for (long long c = 0; c < static_cast<long long>(cells) * cell_width; ++c) paint(left + c, y);

@@ -39,7 +39,7 @@ std::string Utf8Of(char32_t c) {
 TEST(Cp932Table, EverySingleAndPairDecodesAsIconvDecodesIt) {
   for (int lead = 0; lead < 256; ++lead) {
     const std::string single(1, static_cast<char>(lead));
-    if (Cp932CharLength(static_cast<unsigned char>(lead)) == 1) {
+    if (!IsCp932LeadByte(static_cast<unsigned char>(lead))) {
       const std::optional<std::string> expected = Iconv("UTF-8", "CP932", single);
       EXPECT_EQ(Cp932ToUtf8(single), expected.value_or("\xEF\xBF\xBD")) << "byte 0x" << std::hex << lead;
       continue;

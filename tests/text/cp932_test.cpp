@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,14 +78,35 @@ TEST(Cp932Texts, ProgramTextsHaveTheirStoredLengths) {
   EXPECT_EQ(Cp932ToUtf8(*key_help), "止まる　４　進む　６　上に行く　８　下に行く　２  カーソールでもOK");
 }
 
-TEST(Cp932CharLength, LeadBytesTakeTwoEverythingElseOne) {
+TEST(Cp932CharLengthAt, ALeadByteTakesTheNextByteOnlyWhenThatCanEndAPair) {
   struct Case {
-    unsigned char byte;
-    int length;
+    const char* what;
+    std::string text;
+    std::size_t length;  // of the character at 0
   };
-  const Case cases[] = {{0x00, 1}, {0x41, 1}, {0x7F, 1}, {0x80, 1}, {0x81, 2}, {0x9F, 2}, {0xA0, 1},
-                        {0xA1, 1}, {0xDF, 1}, {0xE0, 2}, {0xFC, 2}, {0xFD, 1}, {0xFF, 1}};
-  for (const Case& c : cases) EXPECT_EQ(Cp932CharLength(c.byte), c.length) << "byte 0x" << std::hex << int{c.byte};
+  const Case cases[] = {
+      {"ASCII", "AB", 1},
+      {"0x80, no lead byte", "\x80\x40", 1},
+      {"0x81, the first lead byte", "\x81\x40", 2},
+      {"0x9F, the last lead byte below the half-width katakana", "\x9F\xFC", 2},
+      {"0xA0, no lead byte", "\xA0\x40", 1},
+      {"0xA1, half-width katakana", "\xA1\x40", 1},
+      {"0xDF, half-width katakana", "\xDF\x40", 1},
+      {"0xE0, a lead byte again", "\xE0\x40", 2},
+      {"0xFC, the last lead byte", "\xFC\x4B", 2},
+      {"0xFD, no lead byte", "\xFD\x40", 1},
+      {"0xFF, no lead byte", "\xFF\x40", 1},
+      {"an unassigned pair is still a pair", "\x85\x40", 2},
+      {"a trail byte in the ASCII range", "\x83\x5C", 2},
+      {"a trail byte of 0x80", "\x81\x80", 2},
+      {"a lead byte at the end", "\x82", 1},
+      {"a lead byte before a line break", "\x82\r\n", 1},
+      {"a lead byte before a blank", "\x82 ", 1},
+      {"a lead byte before a digit", "\x82\x30", 1},
+      {"a lead byte before 0x7F", "\x82\x7F", 1},
+      {"a lead byte before 0xFD", "\x82\xFD", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Cp932CharLengthAt(c.text, 0), c.length) << c.what;
 }
 
 TEST(SplitCp932, SplitsMixedWidthText) {
@@ -106,9 +128,11 @@ TEST(SplitCp932, KeyHelpSplitsIntoItsCells) {
   EXPECT_EQ(characters.back(), "K");
 }
 
-TEST(SplitCp932, LoneLeadByteAtTheEndStandsAlone) {
+TEST(SplitCp932, AStrayLeadByteStandsAlone) {
   EXPECT_EQ(SplitCp932("A\x82"), (std::vector<std::string_view>{"A", "\x82"}));
   EXPECT_EQ(SplitCp932("\x82"), (std::vector<std::string_view>{"\x82"}));
+  EXPECT_EQ(SplitCp932("\x82\r\n\x82\x30\x82\xA0"),
+            (std::vector<std::string_view>{"\x82", "\r", "\n", "\x82", "0", "\x82\xA0"}));
   EXPECT_TRUE(SplitCp932("").empty());
 }
 
@@ -130,6 +154,51 @@ TEST(Cp932ToUtf8, InvalidBytesBecomeReplacementCharacters) {
       {"ValidAroundInvalid", "\x82\xA0\x80\x82\xA2", "あ" + r + "い"},
   };
   for (const Case& c : cases) EXPECT_EQ(Cp932ToUtf8(c.cp932), c.utf8) << c.name;
+}
+
+// The five bytes that code page 932 leaves unassigned, and the characters around
+// them, convert on every system as the desktop's iconv converts them (the
+// Windows code page functions give 0x80 U+0080 and 0xA0, 0xFD to 0xFF U+F8F0 to
+// U+F8F3, and refuse U+00A5 and U+203E, which iconv writes as 0x5C and 0x7E).
+TEST(Cp932UnassignedBytes, ConvertAsTheDesktopConvertsThem) {
+  const std::string r(kReplacement);
+  struct Decoded {
+    std::string cp932;
+    std::string utf8;
+  };
+  const Decoded decoded[] = {
+      {"\x7F", "\x7F"},
+      {"\x80", r},
+      {"\x81\x40", "\u3000"},
+      {"\x9F\xFC", "\u6ECC"},
+      {"\xA0", r},
+      {"\xA1", "\uFF61"},
+      {"\xDF", "\uFF9F"},
+      {"\xE0\x40", "\u6F3E"},
+      {"\xFC\x4B", "\u9ED1"},
+      {"\xFC\x4C", r + "L"},
+      {"\xFD", r},
+      {"\xFE", r},
+      {"\xFF", r},
+      {"\x80\x41", r + "A"},
+      {"\xA0\xA1", r + "\uFF61"},
+      {"\xFD\x81\x40", r + "\u3000"},
+      {"\x81\x80\xFF", "\u00F7" + r},
+      {"\xFC\xFC", r},
+  };
+  for (const Decoded& c : decoded) EXPECT_EQ(Cp932ToUtf8(c.cp932), c.utf8) << c.utf8;
+
+  struct Encoded {
+    std::string utf8;
+    std::optional<std::string> cp932;
+  };
+  const Encoded encoded[] = {
+      {"\xC2\x80", std::nullopt}, {"\u00A0", std::nullopt}, {"\uF8F0", std::nullopt}, {"\uF8F1", std::nullopt},
+      {"\uF8F2", std::nullopt},   {"\uF8F3", std::nullopt}, {"\uFFFD", std::nullopt}, {"\x7F", "\x7F"},
+      {"\uFF61", "\xA1"},         {"\uFF9F", "\xDF"},       {"\u00A5", "\x5C"},       {"\u203E", "\x7E"},
+      {"\u9ED1", "\xFC\x4B"},
+  };
+  for (const Encoded& c : encoded) EXPECT_EQ(Utf8ToCp932(c.utf8), c.cp932) << c.utf8;
 }
 
 TEST(Cp932ToUtf8, EveryByteStringGivesValidUtf8) {

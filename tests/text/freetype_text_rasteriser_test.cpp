@@ -344,6 +344,20 @@ TEST_F(FreeTypeTextRasteriserTest, InvalidBytesDrawNothingButKeepTheirCells) {
   EXPECT_EQ(after.pixels, before.pixels);
 }
 
+TEST_F(FreeTypeTextRasteriserTest, AStrayLeadByteTakesOneCellAndWhatFollowsItIsDrawn) {
+  // A lead byte before a byte that cannot end a pair is a character of its own
+  // (drawn as nothing), as the text layer keeps it; the byte after it is drawn
+  // in the next cell.
+  for (const std::string follower : {"0", "!", "?"}) {
+    Buffer alone(48, 32, kGreen);
+    Draw(alone, 8, 0, follower, 8, 32, kYellow);
+    Buffer buffer(48, 32, kGreen);
+    Draw(buffer, 0, 0, "\x82" + follower, 8, 32, kYellow);
+    EXPECT_EQ(buffer.pixels, alone.pixels) << follower;
+    EXPECT_NE(alone.pixels, Buffer(48, 32, kGreen).pixels) << follower << " has ink";
+  }
+}
+
 TEST_F(FreeTypeTextRasteriserTest, OversizedCellsAreRefusedWithOneReport) {
   reports_->clear();
   const Buffer before(64, 64, kGreen);

@@ -87,7 +87,7 @@ TEST_F(BuiltInGlyphs, EveryByteAndEveryPairIsDrawnAsTheFontDrawsItAtTheBaseCell)
   GlyphTableTextRasteriser quiet(BuiltInGlyphTable(), [](const std::string&) {});
   for (int lead = 0; lead < 256; ++lead) {
     std::vector<std::string> characters{std::string(1, static_cast<char>(lead))};
-    for (int trail = 0; trail < 256 && Cp932CharLength(static_cast<unsigned char>(lead)) == 2; ++trail) {
+    for (int trail = 0; trail < 256 && IsCp932LeadByte(static_cast<unsigned char>(lead)); ++trail) {
       characters.push_back(std::string{static_cast<char>(lead), static_cast<char>(trail)});
     }
     for (const std::string& character : characters) {

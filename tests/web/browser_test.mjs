@@ -6,20 +6,16 @@
 //   CASE: title | steering | close | interrupt | copy-text | copy-picture | window
 import {execFileSync} from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 
 import {launchChromium} from "./chromium.mjs";
+import {option, pageFolder, servePage} from "./page_server.mjs";
 
 const args = process.argv.slice(2);
 const testCase = args[0];
-const option = (name) => {
-  const at = args.indexOf(name);
-  return at >= 0 ? args[at + 1] : undefined;
-};
-const pageDir = path.resolve(option("--page") || ".");
-const replay = option("--replay");
+const pageDir = pageFolder(args);
+const replay = option(args, "--replay");
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "glidebox-browser-"));
 
 // The headless replay's picture for `script`, as a PNG file served at /expected/NAME.png.
@@ -28,20 +24,6 @@ function expectedPicture(name, script) {
   const file = path.join(work, "expected", name + ".png");
   const report = execFileSync(replay, ["--png", file], {input: script});
   return JSON.parse(report);
-}
-
-function serve() {
-  const types = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm", ".png": "image/png"};
-  const server = http.createServer((request, response) => {
-    const url = new URL(request.url, "http://localhost").pathname;
-    const file = url.startsWith("/expected/") ? path.join(work, url) : path.join(pageDir, url === "/" ? "index.html" : url);
-    if (!file.startsWith(work + path.sep) && !file.startsWith(pageDir + path.sep)) return response.writeHead(403).end();
-    fs.readFile(file, (error, data) => {
-      if (error) return response.writeHead(404).end();
-      response.writeHead(200, {"Content-Type": types[path.extname(file)] || "application/octet-stream"}).end(data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -107,9 +89,9 @@ async function ballAndPillar(page) {
 }
 
 async function main() {
-  const server = await serve();
+  const server = await servePage(pageDir, {"/expected/": path.join(work, "expected")});
   const origin = `http://127.0.0.1:${server.address().port}`;
-  const {browser, profile} = await launchChromium(option("--chromium"));
+  const {browser, profile} = await launchChromium(option(args, "--chromium"));
   try {
     await browser.defaultBrowserContext().overridePermissions(origin, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
     const page = await browser.newPage();
@@ -221,7 +203,8 @@ const cases = {
     await until("the end of the game", () => ended(page));
   },
 
-  // The copy menu's text command puts the window's text on the clipboard.
+  // The copy menu shows the program's texts; its text command (here by its
+  // key, T) puts the window's text on the clipboard.
   async "copy-text"(page) {
     const report = expectedPicture("interrupt", "1000 ctrl+c\n");
     await page.keyboard.down("Control");
@@ -231,8 +214,9 @@ const cases = {
     const canvas = await page.$("#glidebox-canvas");
     await canvas.click({button: "right", offset: {x: 100, y: 100}});
     await until("the copy menu", () => page.evaluate(() => !document.getElementById("glidebox-menu").hidden));
-    check((await page.evaluate(() => document.getElementById("glidebox-menu").textContent)).includes("コピー(Y)"), "no コピー(&Y) in the menu");
-    await page.click("#glidebox-copy-text");
+    const texts = await page.evaluate(() => ["glidebox-copy-menu", "glidebox-copy-text", "glidebox-copy-picture"].map((id) => document.getElementById(id).textContent));
+    check(texts.join() === "コピー(Y),テキスト(T),テキスト/グラフィック(M)", "the copy menu reads " + JSON.stringify(texts));
+    await page.keyboard.press("KeyT");
     const text = await until("the copied text", () => page.evaluate(() => navigator.clipboard.readText().catch(() => "")));
     const lines = text.split(/\r?\n/).filter((line) => line.length > 0).map((line) => line.trimEnd());
     check(JSON.stringify(lines) === JSON.stringify(report.text_layer), "the clipboard holds " + JSON.stringify(text));
@@ -317,7 +301,7 @@ const cases = {
   },
 };
 
-if (!cases[testCase] || !option("--page") || !replay) {
+if (!cases[testCase] || !option(args, "--page") || !replay) {
   console.error("usage: node browser_test.mjs " + Object.keys(cases).join("|") + " --page DIR --replay GLIDEBOX_REPLAY [--chromium PATH]");
   process.exit(2);
 }

@@ -6,16 +6,13 @@
 //   node web_figures.mjs size --page DIR
 //   node web_figures.mjs first-frame --page DIR [--loads N] [--chromium PATH]
 import fs from "node:fs";
-import http from "node:http";
 import path from "node:path";
 import zlib from "node:zlib";
 
+import {option, pageFolder, servePage} from "./page_server.mjs";
+
 const args = process.argv.slice(2);
-const option = (name, fallback) => {
-  const at = args.indexOf(name);
-  return at >= 0 ? args[at + 1] : fallback;
-};
-const pageDir = path.resolve(option("--page", "."));
+const pageDir = pageFolder(args);
 const kBudget = 1000 * 1000;
 const kCompressedBudget = 400 * 1000;
 
@@ -37,15 +34,9 @@ function size() {
 
 async function firstFrame() {
   const {launchChromium} = await import("./chromium.mjs");
-  const loads = Number(option("--loads", "5"));
-  const server = http.createServer((request, response) => {
-    const url = new URL(request.url, "http://localhost").pathname;
-    const file = path.join(pageDir, url === "/" ? "index.html" : url);
-    const type = {".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm"}[path.extname(file)];
-    fs.readFile(file, (error, data) => (error ? response.writeHead(404).end() : response.writeHead(200, {"Content-Type": type}).end(data)));
-  });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  const {browser, profile} = await launchChromium(option("--chromium"));
+  const loads = Number(option(args, "--loads", "5"));
+  const server = await servePage(pageDir);
+  const {browser, profile} = await launchChromium(option(args, "--chromium"));
   const times = [];
   try {
     for (let i = 0; i < loads; ++i) {

@@ -1,28 +1,26 @@
-#!/usr/bin/env python3
 """End-to-end test of glidebox.exe under Wine on a virtual X display.
 
-  wine_desktop_test.py GLIDEBOX.EXE WINEPREFIX [GLIDEBOX-REPLAY]
+  python3 -m tests.windows.wine_desktop_test GLIDEBOX.EXE WINEPREFIX [GLIDEBOX-REPLAY]
       Starts Xvfb and openbox (as the desktop test does), runs the Windows
       program under Wine in the given Wine prefix, drives it with xdotool and
-      wmctrl and checks its picture: the title screen's pixels, steering after a
-      key, the close question (No goes on, Yes ends with exit code 0), Ctrl+C
-      with its prompt and a key ending with exit code 0, a start minimised (the
-      show state handed over at start-up). With a (host) replay tool, the
+      wmctrl and checks its picture: the title screen's pixels, maximising
+      (the window keeps its largest size, its first), steering after a key, the
+      close question (No and Esc go on, Yes ends with exit code 0), Ctrl+C
+      with its prompt and a key ending with exit code 0, a start minimised and
+      one maximised (the show state handed over at start-up). With a (host) replay tool, the
       window must also show exactly the replay's picture at the title screen,
       with the close question open over it and at the interrupt prompt.
-      Exits 77 (skipped) when Xvfb or Wine is missing.
+      Exits 77 (skipped) when a tool it needs is missing.
 """
 
 import os
 import shutil
 import subprocess
-import sys
 import shlex
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
-import desktop_test as d  # noqa: E402  (the desktop test's tools: Desktop, Program, pictures)
+from tests.desktop import harness as d  # the desktop tests' harness: Desktop, Program, pictures
 
 BLACK = d.BLACK
 
@@ -47,13 +45,30 @@ def restored_title(desktop, window):
         return False
 
 
+def started_as(desktop, workdir, wine, executable, name, option, check_window):
+    """Starts glidebox.exe through Wine's `start` with a show state option,
+    checks its window and closes it with Yes (exit code 0)."""
+    program = launcher(workdir, wine, executable, "glidebox-" + name, "start /wait %s /unix " % option)
+    process = d.start_logged([program], os.path.join(workdir, name + ".log"), env=desktop.env)
+    try:
+        window = d.poll("the window started " + name, lambda: desktop.window_titled("glidebox"), timeout=60)
+        check_window(window)
+        desktop.run(["wmctrl", "-i", "-c", window])
+        box = d.poll("the close question", lambda: desktop.window_titled("終了"))
+        desktop.run(["xdotool", "windowactivate", "--sync", box])
+        desktop.run(["xdotool", "key", "--clearmodifiers", "Return"])
+        status = process.wait(d.TIMEOUT)
+        d.check(status == 0, "the start %s ended with exit code %s" % (name, status))
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+
+
 def end_to_end(executable, prefix, replay=None):
+    d.require("Xvfb", "wine", "wineserver", "openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop",
+              *(("convert",) if replay else ()))
     wine = shutil.which("wine")
-    if shutil.which("Xvfb") is None or wine is None:
-        print("SKIPPED: Xvfb or Wine is not installed (scripts/install-deps.sh installs them)")
-        return d.SKIP
-    for tool in ("openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop") + (("convert",) if replay else ()):
-        d.check(shutil.which(tool) is not None, tool + " is not installed (scripts/install-deps.sh installs it)")
     os.environ["WINEPREFIX"] = prefix
     os.environ["WINEDEBUG"] = "-all"
     # A Wine server started by a test without a display would keep the prefix's
@@ -72,36 +87,34 @@ def end_to_end(executable, prefix, replay=None):
         d.check_title_screen(title)
         print("title screen: colours in place")
 
-        # (Not checked here: maximised by the window manager, Wine's X11 driver
-        # leaves the window's largest size to it, which openbox ignores.)
+        # Maximised by the window manager (its button, a double click on the
+        # title, wmctrl): the window's largest size is its first, and the frame
+        # stays around it rather than filling the screen around a smaller window.
+        first = desktop.client_rect(game.window)[2:]
+        d.check(first == (640, 384), "the window opened at %dx%d, not 640x384" % first)
+        desktop.run(["wmctrl", "-i", "-r", game.window, "-b", "add,maximized_vert,maximized_horz"])
+        d.poll("the window manager to take the window out of its maximised state again",
+               lambda: "_NET_WM_STATE_MAXIMIZED" not in desktop.property(game.window, "_NET_WM_STATE"))
+        d.settle("the maximised window's size", lambda: desktop.client_rect(game.window)[2:], (640, 384))
+        d.check(d.is_title_screen(game.screenshot()), "the maximised window does not show the title screen")
+        print("maximise: the window stays at its largest size, 640x384, in a frame of that size")
 
         game.activate()
         game.key("space")
         d.poll("the round to start", lambda: not d.is_title_screen(game.screenshot()))
         game.key("8")  # up: keeps the ball off the bottom wall for a while
-        first = d.poll("a pillar in the corridor",
-                       lambda: (lambda p: p if d.pillar_edges(p) else None)(game.screenshot()))
-        time.sleep(0.2)
-        second = game.screenshot()
-        d.check(d.pillar_edges(second) and d.pillar_edges(second)[0] < d.pillar_edges(first)[0],
-                "the pillars did not move: %s then %s" % (d.pillar_edges(first), d.pillar_edges(second)))
-        print("play: pillars moved from x %d to x %d" % (d.pillar_edges(first)[0], d.pillar_edges(second)[0]))
+        d.pillars_move(game)
 
-        # Closing asks "終了"; No keeps the game.
-        desktop.run(["wmctrl", "-i", "-c", game.window])
-        box = d.poll("the close question", lambda: desktop.window_titled("終了"))
-        desktop.run(["xdotool", "windowactivate", "--sync", box])
-        game.key("n")
-        d.poll("the question to go", lambda: desktop.window_titled("終了") is None)
-        time.sleep(0.5)
-        d.check(game.process.poll() is None, "No ended the game: " + game.log())
-        print("close question: No keeps the game running")
+        # Closing asks "終了"; No keeps the game, and so does Esc (which Wine's
+        # Yes/No box answers as Cancel). Asked each time.
+        for key, name in (("n", "No"), ("Escape", "Esc")):
+            game.ask_to_close(key)
+            time.sleep(0.5)
+            d.check(game.process.poll() is None, "%s ended the game: %s" % (name, game.log()))
+            print("close question: %s keeps the game running" % name)
 
         # Asking again; Enter answers Yes (the default button) and the program ends with 0.
-        desktop.run(["wmctrl", "-i", "-c", game.window])
-        box = d.poll("the close question again", lambda: desktop.window_titled("終了"))
-        desktop.run(["xdotool", "windowactivate", "--sync", box])
-        game.key("Return")
+        game.ask_to_close("Return")
         status = game.wait_exit()
         d.check(status == 0, "Yes ended the program with exit code %s: %s" % (status, game.log()))
         print("close question: Yes ends the program with exit code 0")
@@ -150,26 +163,23 @@ def end_to_end(executable, prefix, replay=None):
 
         # Started minimised (as a shortcut set to "Minimised" starts it): Windows
         # hands the show state over in the start-up information.
-        minimised = launcher(workdir, wine, executable, "glidebox-minimised", "start /wait /min /unix ")
-        process = d.start_logged([minimised], os.path.join(workdir, "minimised.log"), env=desktop.env)
-        try:
-            window = d.poll("the minimised window", lambda: desktop.window_titled("glidebox"), timeout=60)
+        def minimised(window):
             d.poll("the window manager to see it minimised",
                    lambda: "_NET_WM_STATE_HIDDEN" in desktop.property(window, "_NET_WM_STATE"))
             d.check(not desktop.viewable(window), "the window started minimised is shown")
             desktop.run(["wmctrl", "-i", "-a", window])
             d.poll("the restored title screen", lambda: restored_title(desktop, window))
-            desktop.run(["wmctrl", "-i", "-c", window])
-            box = d.poll("the close question", lambda: desktop.window_titled("終了"))
-            desktop.run(["xdotool", "windowactivate", "--sync", box])
-            desktop.run(["xdotool", "key", "--clearmodifiers", "Return"])
-            status = process.wait(d.TIMEOUT)
-            d.check(status == 0, "the minimised start ended with exit code %s" % status)
-        finally:
-            if process.poll() is None:
-                process.kill()
-                process.wait()
+        started_as(desktop, workdir, wine, executable, "minimised", "/min", minimised)
         print("start-up show state: started minimised, restored to the title screen")
+
+        # Started maximised: the window at its largest size, which is its first.
+        def maximised(window):
+            d.poll("the title screen", lambda: restored_title(desktop, window))
+            d.settle("the window started maximised", lambda: desktop.client_rect(window)[2:], (640, 384))
+            d.check("_NET_WM_STATE_MAXIMIZED" not in desktop.property(window, "_NET_WM_STATE"),
+                    "the window manager fills the screen with the window started maximised")
+        started_as(desktop, workdir, wine, executable, "maximised", "/max", maximised)
+        print("start-up show state: started maximised, the window at its largest size")
         return 0
     finally:
         for started in programs:
@@ -184,15 +194,10 @@ def end_to_end(executable, prefix, replay=None):
 
 def main(argv):
     if len(argv) not in (3, 4):
-        print(__doc__, file=sys.stderr)
-        return 2
-    try:
-        replay = os.path.abspath(argv[3]) if len(argv) == 4 else None
-        return end_to_end(os.path.abspath(argv[1]), os.path.abspath(argv[2]), replay)
-    except d.Failure as failure:
-        print("FAILED: %s" % failure, file=sys.stderr)
-        return 1
+        return d.usage(__doc__)
+    replay = os.path.abspath(argv[3]) if len(argv) == 4 else None
+    return end_to_end(os.path.abspath(argv[1]), os.path.abspath(argv[2]), replay)
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    d.run(main)

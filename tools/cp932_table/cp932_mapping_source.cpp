@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "screen/text/cp932_bytes.h"
+
 namespace glidebox {
 namespace {
 
@@ -48,8 +50,6 @@ std::uint16_t Bmp(char32_t code_point) {
   return static_cast<std::uint16_t>(code_point);
 }
 
-bool IsLead(unsigned byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-
 }  // namespace
 
 std::optional<Cp932Mapping> ReadHostCp932Mapping() {
@@ -70,7 +70,7 @@ std::optional<Cp932Mapping> ReadHostCp932Mapping() {
   for (unsigned byte = 0; byte < 0x100; ++byte)
     add_decoded(static_cast<std::uint16_t>(byte), std::string(1, static_cast<char>(byte)));
   for (unsigned lead = 0x81; lead < 0x100; ++lead) {
-    if (!IsLead(lead)) continue;
+    if (!IsCp932LeadByte(static_cast<unsigned char>(lead))) continue;
     for (unsigned trail = 0; trail < 0x100; ++trail) {
       const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
       add_decoded(static_cast<std::uint16_t>((lead << 8) | trail), pair);

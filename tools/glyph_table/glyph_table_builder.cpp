@@ -26,10 +26,10 @@ std::vector<std::string> AllCharacters() {
     if (code_point && *code_point >= 0x20 && *code_point != 0x7F) all.push_back(std::move(character));
   };
   for (int byte = 0; byte < 256; ++byte) {
-    if (Cp932CharLength(static_cast<unsigned char>(byte)) == 1) add(std::string(1, static_cast<char>(byte)));
+    if (!IsCp932LeadByte(static_cast<unsigned char>(byte))) add(std::string(1, static_cast<char>(byte)));
   }
   for (int lead = 0; lead < 256; ++lead) {
-    if (Cp932CharLength(static_cast<unsigned char>(lead)) != 2) continue;
+    if (!IsCp932LeadByte(static_cast<unsigned char>(lead))) continue;
     for (int trail = 0x40; trail <= 0xFC; ++trail) {
       add(std::string{static_cast<char>(lead), static_cast<char>(trail)});
     }

@@ -4,39 +4,14 @@
 #include <cstdio>
 #include <utility>
 
+#include "screen/window_system/box_buttons.h"
 #include "screen/window_system/scroll_rule.h"
 #include "screen/window_system/headless/key_press_messages.h"
 #include "screen/window_system/headless/png_file.h"
+#include "platform/platform.h"
 
 namespace glidebox {
 namespace {
-
-// The first button of a set is its default one.
-BoxAnswer DefaultAnswer(ButtonSet buttons) {
-  switch (buttons) {
-    case ButtonSet::kOk:
-    case ButtonSet::kOkCancel: return BoxAnswer::kOk;
-    case ButtonSet::kAbortRetryIgnore: return BoxAnswer::kAbort;
-    case ButtonSet::kYesNoCancel:
-    case ButtonSet::kYesNo: return BoxAnswer::kYes;
-    case ButtonSet::kRetryCancel: return BoxAnswer::kRetry;
-  }
-  return BoxAnswer::kOk;
-}
-
-bool Offers(ButtonSet buttons, BoxAnswer answer) {
-  switch (buttons) {
-    case ButtonSet::kOk: return answer == BoxAnswer::kOk;
-    case ButtonSet::kOkCancel: return answer == BoxAnswer::kOk || answer == BoxAnswer::kCancel;
-    case ButtonSet::kAbortRetryIgnore:
-      return answer == BoxAnswer::kAbort || answer == BoxAnswer::kRetry || answer == BoxAnswer::kIgnore;
-    case ButtonSet::kYesNoCancel:
-      return answer == BoxAnswer::kYes || answer == BoxAnswer::kNo || answer == BoxAnswer::kCancel;
-    case ButtonSet::kYesNo: return answer == BoxAnswer::kYes || answer == BoxAnswer::kNo;
-    case ButtonSet::kRetryCancel: return answer == BoxAnswer::kRetry || answer == BoxAnswer::kCancel;
-  }
-  return false;
-}
 
 Message SimpleMessage(MessageKind kind) {
   Message message;
@@ -319,7 +294,7 @@ bool HeadlessWindowSystem::WritePng(const std::filesystem::path& file) const {
   } else if (WriteRgbPng(file, pixels.data(), picture_width_, picture_height_, error)) {
     return true;
   }
-  std::fprintf(stderr, "cannot write the picture to %s: %s\n", file.string().c_str(), error.c_str());
+  std::fprintf(stderr, "cannot write the picture to %s: %s\n", platform::PathToUtf8(file).c_str(), error.c_str());
   return false;
 }
 
@@ -394,7 +369,7 @@ std::optional<BoxAnswer> HeadlessWindowSystem::ShowMessageBox(const MessageBoxRe
   RecordedMessageBox box;
   box.at_ms = now_ms_;
   box.request = request;
-  BoxAnswer answer = DefaultAnswer(request.buttons);
+  BoxAnswer answer = BoxButtons(request.buttons).front();  // the default button
   if (!answers_.empty()) {
     const auto [at_ms, scripted] = answers_.front();
     answers_.pop_front();

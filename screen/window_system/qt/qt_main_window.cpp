@@ -13,18 +13,16 @@
 
 #include "screen/screen_texts.h"
 #include "screen/text/cp932.h"
+#include "screen/window_system/whole_pixel_scale.h"
 #include "screen/window_system/qt/qt_key_translation.h"
 #include "screen/window_system/qt/qt_picture_view.h"
 
 namespace glidebox {
 namespace {
 
-// Window pixels per picture pixel: each picture pixel takes the largest whole
-// number of device pixels that the display's density allows (at least one).
+// Window pixels per picture pixel, by the whole-pixel rule.
 double ScaleFor(const QScreen* screen) {
-  const double ratio = screen != nullptr ? screen->devicePixelRatio() : 1.0;
-  const double whole = std::max(1.0, std::floor(ratio + 1e-6));
-  return whole / ratio;
+  return LogicalPixelsPerPicturePixel(screen != nullptr ? screen->devicePixelRatio() : 1.0);
 }
 
 Message KeyMessage(MessageKind kind, VirtualKey key, std::uint8_t character = 0) {
@@ -108,9 +106,7 @@ void QtMainWindow::LayOut() {
   const int bar_width = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vertical_bar_);
   const int bar_height = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, horizontal_bar_);
   // The rule works in picture pixels; the bars' room is converted to them.
-  const auto to_picture = [this](int window_pixels) {
-    return static_cast<int>(std::floor(window_pixels / scale_ + 1e-6));
-  };
+  const auto to_picture = [this](int window_pixels) { return PicturePixelsIn(window_pixels, scale_); };
   const int columns = spec_.client_width / spec_.cell_width;
   const int rows = spec_.client_height / spec_.cell_height;
   layout_ = LayOutScrollBars(columns, rows, spec_.cell_width, spec_.cell_height, to_picture(width()),
@@ -143,8 +139,7 @@ void QtMainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   LayOut();
   if (resized_) {
-    resized_(static_cast<int>(std::floor(width() / scale_ + 1e-6)),
-             static_cast<int>(std::floor(height() / scale_ + 1e-6)));
+    resized_(PicturePixelsIn(width(), scale_), PicturePixelsIn(height(), scale_));
   }
 }
 

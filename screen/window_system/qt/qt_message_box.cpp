@@ -3,6 +3,7 @@
 #include <string>
 
 #include "screen/text/cp932.h"
+#include "screen/window_system/box_buttons.h"
 
 namespace glidebox {
 
@@ -17,41 +18,41 @@ QMessageBox::Icon QtIconFor(BoxIcon icon) {
   return QMessageBox::NoIcon;
 }
 
-QMessageBox::StandardButtons QtButtonsFor(ButtonSet buttons) {
-  switch (buttons) {
-    case ButtonSet::kOk: return QMessageBox::Ok;
-    case ButtonSet::kOkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case ButtonSet::kAbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
-    case ButtonSet::kYesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case ButtonSet::kYesNo: return QMessageBox::Yes | QMessageBox::No;
-    case ButtonSet::kRetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+namespace {
+
+struct QtButton {
+  BoxAnswer answer;
+  QMessageBox::StandardButton button;
+};
+constexpr QtButton kQtButtons[] = {
+    {BoxAnswer::kOk, QMessageBox::Ok},         {BoxAnswer::kCancel, QMessageBox::Cancel},
+    {BoxAnswer::kAbort, QMessageBox::Abort},   {BoxAnswer::kRetry, QMessageBox::Retry},
+    {BoxAnswer::kIgnore, QMessageBox::Ignore}, {BoxAnswer::kYes, QMessageBox::Yes},
+    {BoxAnswer::kNo, QMessageBox::No},
+};
+
+QMessageBox::StandardButton QtButtonFor(BoxAnswer answer) {
+  for (const QtButton& b : kQtButtons) {
+    if (b.answer == answer) return b.button;
   }
-  return QMessageBox::Ok;
+  return QMessageBox::NoButton;
 }
 
-QMessageBox::StandardButton QtDefaultButtonFor(ButtonSet buttons) {
-  switch (buttons) {
-    case ButtonSet::kOk:
-    case ButtonSet::kOkCancel: return QMessageBox::Ok;
-    case ButtonSet::kAbortRetryIgnore: return QMessageBox::Abort;
-    case ButtonSet::kYesNoCancel:
-    case ButtonSet::kYesNo: return QMessageBox::Yes;
-    case ButtonSet::kRetryCancel: return QMessageBox::Retry;
-  }
-  return QMessageBox::Ok;
+}  // namespace
+
+QMessageBox::StandardButtons QtButtonsFor(ButtonSet buttons) {
+  QMessageBox::StandardButtons qt_buttons;
+  for (const BoxAnswer answer : BoxButtons(buttons)) qt_buttons |= QtButtonFor(answer);
+  return qt_buttons;
 }
+
+QMessageBox::StandardButton QtDefaultButtonFor(ButtonSet buttons) { return QtButtonFor(BoxButtons(buttons).front()); }
 
 std::optional<BoxAnswer> AnswerForQtButton(QMessageBox::StandardButton button) {
-  switch (button) {
-    case QMessageBox::Ok: return BoxAnswer::kOk;
-    case QMessageBox::Cancel: return BoxAnswer::kCancel;
-    case QMessageBox::Abort: return BoxAnswer::kAbort;
-    case QMessageBox::Retry: return BoxAnswer::kRetry;
-    case QMessageBox::Ignore: return BoxAnswer::kIgnore;
-    case QMessageBox::Yes: return BoxAnswer::kYes;
-    case QMessageBox::No: return BoxAnswer::kNo;
-    default: return std::nullopt;
+  for (const QtButton& b : kQtButtons) {
+    if (b.button == button) return b.answer;
   }
+  return std::nullopt;
 }
 
 QString BoxTextFromCp932(std::string_view cp932) {

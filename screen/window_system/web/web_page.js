@@ -62,12 +62,11 @@ const glideboxPage = (() => {
   });
 
   // --- the window ------------------------------------------------------------
-  // Whole device pixels per picture pixel, never smoothed.
+  // Whole device pixels per picture pixel, never smoothed, by the program's rule.
   function layOut() {
     if (!picture) return;
     const ratio = window.devicePixelRatio || 1;
-    const scale = Math.max(1, Math.floor(ratio));
-    const cssPerPixel = scale / ratio;
+    const cssPerPixel = Module._glidebox_css_pixels_per_picture_pixel(ratio);
     const canvas = $("glidebox-canvas");
     canvas.style.width = picture.width * cssPerPixel + "px";
     canvas.style.height = picture.height * cssPerPixel + "px";
@@ -77,8 +76,8 @@ const glideboxPage = (() => {
     const frame = $("glidebox-window");
     const spareWidth = window.innerWidth - (frame.offsetWidth - client.clientWidth) - 16;
     const spareHeight = window.innerHeight - (frame.offsetHeight - client.clientHeight) - 16;
-    const fitWidth = Math.max(0, Math.min(picture.width, Math.floor(spareWidth / cssPerPixel)));
-    const fitHeight = Math.max(0, Math.min(picture.height, Math.floor(spareHeight / cssPerPixel)));
+    const fit = (spare, size) => Math.max(0, Math.min(size, Module._glidebox_picture_pixels_in(spare, cssPerPixel)));
+    const fitWidth = fit(spareWidth, picture.width), fitHeight = fit(spareHeight, picture.height);
     const across = Module._glidebox_scroll_max(picture.width / picture.cellWidth, picture.cellWidth, fitWidth);
     const down = Module._glidebox_scroll_max(picture.height / picture.cellHeight, picture.cellHeight, fitHeight);
     client.style.overflowX = across >= 0 ? "scroll" : "hidden";
@@ -166,6 +165,12 @@ const glideboxPage = (() => {
   }
 
   // --- the copy menu ---------------------------------------------------------
+  // The program's texts; "&" marks each command's key.
+  function setCopyMenu(copyMenu, copyText, copyPicture) {
+    label($("glidebox-copy-menu"), copyMenu);
+    label($("glidebox-copy-text"), copyText);
+    label($("glidebox-copy-picture"), copyPicture);
+  }
   function openMenu(x, y) {
     closeMenu();
     menu = $("glidebox-menu");
@@ -187,27 +192,29 @@ const glideboxPage = (() => {
     e.preventDefault();
     const key = e.key.toLowerCase();
     if (e.key === "Escape") closeMenu();
-    else if (key === "t") choose("copy-text");
-    else if (key === "m") choose("copy-picture");
+    else if (key === $("glidebox-copy-text").dataset.accelerator) choose("copy-text");
+    else if (key === $("glidebox-copy-picture").dataset.accelerator) choose("copy-picture");
   }
 
   // --- message boxes ---------------------------------------------------------
-  const kButtonSets = [[0], [0, 1], [2, 3, 4], [5, 6, 1], [5, 6], [3, 1]];
+  // The page's words for each answer a button gives (the program's BoxAnswer).
   const kLabels = ["OK", "キャンセル", "中止(&A)", "再試行(&R)", "無視(&I)", "はい(&Y)", "いいえ(&N)"];
   const kIcons = ["stop", "question", "exclamation", "information", ""];
-  function label(button, text) {
+  // A button's or a menu command's text, the key after "&" underlined.
+  function label(element, text) {
     const amp = text.indexOf("&");
-    button.textContent = "";
-    if (amp < 0) return void (button.textContent = text);
-    button.append(text.slice(0, amp));
+    element.textContent = "";
+    delete element.dataset.accelerator;
+    if (amp < 0) return void (element.textContent = text);
+    element.append(text.slice(0, amp));
     const u = document.createElement("u");
     u.textContent = text[amp + 1];
-    button.append(u, text.slice(amp + 2));
-    button.dataset.accelerator = text[amp + 1].toLowerCase();
+    element.append(u, text.slice(amp + 2));
+    element.dataset.accelerator = text[amp + 1].toLowerCase();
   }
-  function messageBox(caption, text, buttons, icon) {
-    const answers = kButtonSets[buttons];
-    if (!answers) return Promise.resolve(-1);
+  // `answers`: the program's buttons, left to right; the first is the default one.
+  function messageBox(caption, text, answers, icon) {
+    if (!answers.length || !answers.every((answer) => kLabels[answer])) return Promise.resolve(-1);
     closeMenu();
     return new Promise((resolve) => {
       $("glidebox-box-caption").textContent = caption;
@@ -324,7 +331,8 @@ const glideboxPage = (() => {
   });
 
   return {
-    createWindow, destroyWindow, present, setTextCursor, programEnded, messageBox, copyText, copyPicture, beep,
+    createWindow, setCopyMenu, destroyWindow, present, setTextCursor, programEnded, messageBox, copyText, copyPicture,
+    beep,
     takeEvent: () => (events.length ? events.shift() : null),
     nextEvent: () => {
       // The first wait is the title screen's key wait, its picture just presented.

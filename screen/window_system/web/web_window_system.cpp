@@ -7,8 +7,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "screen/screen_texts.h"
+#include "screen/window_system/box_buttons.h"
 #include "screen/window_system/scroll_rule.h"
+#include "screen/window_system/whole_pixel_scale.h"
 #include "screen/text/cp932.h"
 #include "screen/window_system/web/dom_key_translation.h"
 
@@ -17,6 +21,10 @@
 // clang-format off
 EM_JS(void, page_create_window, (const char* title, int width, int height, int cell_width, int cell_height), {
   glideboxPage.createWindow(UTF8ToString(title), width, height, cell_width, cell_height);
+});
+// The copy menu's texts (UTF-8, "&" before each command's key).
+EM_JS(void, page_set_copy_menu, (const char* menu, const char* copy_text, const char* copy_picture), {
+  glideboxPage.setCopyMenu(UTF8ToString(menu), UTF8ToString(copy_text), UTF8ToString(copy_picture));
 });
 EM_JS(void, page_destroy_window, (), { glideboxPage.destroyWindow(); });
 EM_JS(void, page_present, (const std::uint8_t* rgba, int width, int x, int y, int w, int h), {
@@ -38,8 +46,12 @@ EM_ASYNC_JS(void, page_wait_event, (), { await glideboxPage.nextEvent(); });
 EM_ASYNC_JS(void, page_sleep, (int milliseconds), { await glideboxPage.sleep(milliseconds); });
 EM_JS(void, page_beep, (), { glideboxPage.beep(); });
 // clang-format on
-EM_ASYNC_JS(int, page_message_box, (const char* caption, const char* text, int buttons, int icon),
-            { return await glideboxPage.messageBox(UTF8ToString(caption), UTF8ToString(text), buttons, icon); });
+// `answers`: the BoxAnswer of each button, left to right; the first is the default one.
+EM_ASYNC_JS(int, page_message_box,
+            (const char* caption, const char* text, const std::uint8_t* answers, int count, int icon), {
+              return await glideboxPage.messageBox(UTF8ToString(caption), UTF8ToString(text),
+                                                   Array.from(HEAPU8.subarray(answers, answers + count)), icon);
+            });
 EM_ASYNC_JS(int, page_copy_text, (const char* text), { return await glideboxPage.copyText(UTF8ToString(text)); });
 EM_ASYNC_JS(int, page_copy_picture, (const std::uint8_t* rgba, int width, int height),
             { return await glideboxPage.copyPicture(HEAPU8.slice(rgba, rgba + width * height * 4), width, height); });
@@ -52,6 +64,17 @@ EMSCRIPTEN_KEEPALIVE int glidebox_is_game_key(const char* code, const char* key,
   const glidebox::DomKeyEvent event{code, key, (flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0};
   const std::optional<glidebox::DomTranslatedKey> translated = glidebox::TranslateDomKeyDown(event);
   return translated && translated->game_key ? 1 : 0;
+}
+
+// CSS pixels per picture pixel on a display of `device_pixel_ratio`, by the
+// whole-pixel rule of every backend that scales.
+EMSCRIPTEN_KEEPALIVE double glidebox_css_pixels_per_picture_pixel(double device_pixel_ratio) {
+  return glidebox::LogicalPixelsPerPicturePixel(device_pixel_ratio);
+}
+
+// The whole picture pixels that `css_pixels` hold at that scale.
+EMSCRIPTEN_KEEPALIVE int glidebox_picture_pixels_in(double css_pixels, double css_per_picture) {
+  return glidebox::PicturePixelsIn(css_pixels, css_per_picture);
 }
 
 // The last scroll position of one direction, or -1 when it shows no scroll bar.
@@ -97,6 +120,8 @@ bool WebWindowSystem::CreateMainWindow(const WindowSpec& window_spec, PictureSou
   rgba_.assign(static_cast<std::size_t>(picture.Width()) * static_cast<std::size_t>(picture.Height()) * 4, 0);
   page_create_window(window_spec.title.c_str(), picture.Width(), picture.Height(), window_spec.cell_width,
                      window_spec.cell_height);
+  page_set_copy_menu(Cp932ToUtf8(texts::kCopyMenu).c_str(), Cp932ToUtf8(texts::kCopyText).c_str(),
+                     Cp932ToUtf8(texts::kCopyTextAndPicture).c_str());
   dirty_ = {0, 0, picture.Width(), picture.Height()};
   Present();
   return true;
@@ -226,8 +251,10 @@ std::int64_t WebWindowSystem::NowMilliseconds() const { return static_cast<std::
 
 std::optional<BoxAnswer> WebWindowSystem::ShowMessageBox(const MessageBoxRequest& request) {
   Present();
+  std::vector<std::uint8_t> answers;
+  for (const BoxAnswer answer : BoxButtons(request.buttons)) answers.push_back(static_cast<std::uint8_t>(answer));
   const int answer = page_message_box(Cp932ToUtf8(request.caption).c_str(), Cp932ToUtf8(request.text).c_str(),
-                                      static_cast<int>(request.buttons), static_cast<int>(request.icon));
+                                      answers.data(), static_cast<int>(answers.size()), static_cast<int>(request.icon));
   last_yield_ = emscripten_get_now();
   if (answer < 0) return std::nullopt;
   return static_cast<BoxAnswer>(answer);

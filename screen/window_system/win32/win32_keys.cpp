@@ -1,5 +1,7 @@
 #include "screen/window_system/win32/win32_keys.h"
 
+#include "screen/window_system/win32/win32_text.h"
+
 namespace glidebox {
 namespace {
 
@@ -67,12 +69,9 @@ std::string Win32CharDecoder::Take(wchar_t unit) {
     count = 2;
   }
   high_surrogate_ = 0;
-  char bytes[8];
-  BOOL defaulted = FALSE;
-  const int length =
-      ::WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, units, count, bytes, sizeof bytes, nullptr, &defaulted);
-  if (length <= 0 || defaulted) return {};
-  return std::string(bytes, static_cast<std::size_t>(length));
+  const std::optional<std::string> utf8 = Utf8FromWide(std::wstring_view(units, static_cast<std::size_t>(count)));
+  if (!utf8) return {};
+  return Utf8ToCp932(*utf8).value_or(std::string());
 }
 
 }  // namespace glidebox

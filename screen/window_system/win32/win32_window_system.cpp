@@ -7,6 +7,7 @@
 
 #include "screen/screen_texts.h"
 #include "screen/window_system/scroll_layout.h"
+#include "screen/window_system/whole_pixel_scale.h"
 #include "screen/window_system/win32/win32_text.h"
 
 namespace glidebox {
@@ -20,6 +21,7 @@ constexpr UINT kCopyTextCommand = 0x0100;
 constexpr UINT kCopyPictureCommand = 0x0110;
 constexpr int kCursorHeight = 2;
 constexpr int kIconResource = 1;
+constexpr UINT kShowLargestMessage = WM_APP + 1;  // the window's own: maximise it
 
 bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -66,9 +68,8 @@ Win32WindowSystem::~Win32WindowSystem() {
 // --- the main window ---
 
 int Win32WindowSystem::Scale() const {
-  // Whole pixels only: on a denser screen every picture pixel becomes n x n.
   const UINT dpi = window_ != nullptr ? ::GetDpiForWindow(window_) : 96;
-  return std::max(1, static_cast<int>(dpi / 96));
+  return DevicePixelsPerPicturePixel(dpi / 96.0);
 }
 
 SIZE Win32WindowSystem::WindowSizeForClient(int width, int height) const {
@@ -111,12 +112,29 @@ bool Win32WindowSystem::CreateMainWindow(const WindowSpec& window_spec, PictureS
   ::SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   AddCopyMenu();
   UpdateScrollBars();
-  int show = SW_SHOWNORMAL;
-  if (window_spec.show == ShowState::kMinimised) show = SW_SHOWMINIMIZED;
-  if (window_spec.show == ShowState::kMaximised) show = SW_SHOWMAXIMIZED;
-  ::ShowWindow(window_, show);
+  // Maximised is the window at its largest size, which is its first (see ShowLargest).
+  ::ShowWindow(window_, window_spec.show == ShowState::kMinimised ? SW_SHOWMINIMIZED : SW_SHOWNORMAL);
   ::UpdateWindow(window_);
   return true;
+}
+
+void Win32WindowSystem::ShowLargest() {
+  // Maximising gives the window its largest size in the normal state, moved
+  // only as far as it must be to lie inside the screen's work area. In the
+  // maximised state a window manager told by Wine would make the frame fill
+  // the screen around the smaller window, whatever its largest size.
+  if (::IsIconic(window_) || ::IsZoomed(window_)) ::ShowWindow(window_, SW_RESTORE);
+  const SIZE size = WindowSizeForClient(spec_.client_width * Scale(), spec_.client_height * Scale());
+  RECT now;
+  ::GetWindowRect(window_, &now);
+  POINT corner{now.left, now.top};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (::GetMonitorInfoW(::MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    corner.x = std::max(monitor.rcWork.left, std::min<LONG>(corner.x, monitor.rcWork.right - size.cx));
+    corner.y = std::max(monitor.rcWork.top, std::min<LONG>(corner.y, monitor.rcWork.bottom - size.cy));
+  }
+  ::SetWindowPos(window_, nullptr, corner.x, corner.y, size.cx, size.cy, SWP_NOZORDER | SWP_FRAMECHANGED);
 }
 
 void Win32WindowSystem::AddCopyMenu() {
@@ -369,6 +387,12 @@ LRESULT Win32WindowSystem::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       if (wparam != FALSE && sent_handler_) sent_handler_(Message{MessageKind::kEndSession});
       return 0;
     case WM_SYSCOMMAND:
+      if ((wparam & 0xFFF0) == SC_MAXIMIZE) {
+        // Later, outside the message: Wine sends SC_MAXIMIZE while it takes the
+        // window manager's maximising in, and passes a change made inside it on.
+        ::PostMessageW(window_, kShowLargestMessage, 0, 0);
+        return 0;
+      }
       if ((wparam & 0xFFF0) == kCopyTextCommand) {
         Push(Message{MessageKind::kCopyText});
         return 0;
@@ -398,6 +422,7 @@ LRESULT Win32WindowSystem::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       info->ptMaxSize = {largest.cx, largest.cy};
       return 0;
     }
+    case kShowLargestMessage: ShowLargest(); return 0;
     case WM_SIZE: UpdateScrollBars(); return 0;
     case WM_DPICHANGED: {
       const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
@@ -540,7 +565,9 @@ std::optional<BoxAnswer> Win32WindowSystem::ShowMessageBox(const MessageBoxReque
   RethrowCaught();
   switch (answer) {
     case IDOK: return BoxAnswer::kOk;
-    case IDCANCEL: return BoxAnswer::kCancel;
+    // A Yes/No box has no Cancel button, yet Wine's answers IDCANCEL for Esc
+    // and its close button: that is No, as Esc is in the other backends' boxes.
+    case IDCANCEL: return request.buttons == ButtonSet::kYesNo ? BoxAnswer::kNo : BoxAnswer::kCancel;
     case IDABORT: return BoxAnswer::kAbort;
     case IDRETRY: return BoxAnswer::kRetry;
     case IDIGNORE: return BoxAnswer::kIgnore;

@@ -82,6 +82,7 @@ class Win32WindowSystem final : public WindowSystem {
   void UpdateScrollBars();
   void Scroll(int bar, WPARAM request);
   void AddCopyMenu();
+  void ShowLargest();
   int Scale() const;
   SIZE WindowSizeForClient(int width, int height) const;
   void Push(const Message& message) { waiting_.push_back(message); }

@@ -1,7 +1,6 @@
-#!/usr/bin/env python3
 """The desktop program registered with a real session manager.
 
-  session_test.py GLIDEBOX TEST_SESSION_MANAGER
+  python3 -m tests.desktop.session_manager GLIDEBOX TEST_SESSION_MANAGER
 
 Starts Xvfb and openbox and the tests' own session manager (built from
 test_session_manager.cpp), runs the real program with SESSION_MANAGER set,
@@ -18,7 +17,7 @@ manager hears:
     junk, closing half-way through the handshake), a real manager stopped with
     SIGSTOP, and addresses that name nothing: the window opens at once, the
     game plays, and standard error holds one line about it and nothing else.
-Exits 77 (skipped) when Xvfb is not installed.
+Exits 77 (skipped) when a tool it needs is missing.
 
 Only the Python standard library is used.
 """
@@ -26,18 +25,15 @@ Only the Python standard library is used.
 import os
 import random
 import select
-import shutil
 import signal
 import socket
 import subprocess
-import sys
 import tempfile
 import threading
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_test import (SKIP, TIMEOUT, Desktop, Failure, Program, check, is_title_screen,  # noqa: E402
-                          pillar_edges, poll)
+from tests.desktop.harness import (TIMEOUT, Desktop, Failure, Program, check, end_all, is_title_screen, pillar_edges,
+                                   poll, require, run_on_paths)
 
 QUESTION = "終了"  # the caption of the close question
 QUIET = 1.0  # seconds in which nothing more may happen
@@ -265,11 +261,7 @@ def unanswered(desktop, executable, manager_executable, workdir, managers):
 
 
 def session(executable, manager_executable):
-    if shutil.which("Xvfb") is None:
-        print("SKIPPED: Xvfb is not installed (scripts/install-deps.sh installs it)")
-        return SKIP
-    for tool in ("openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop"):
-        check(shutil.which(tool) is not None, tool + " is not installed (scripts/install-deps.sh installs it)")
+    require("Xvfb", "openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop")
     workdir = tempfile.mkdtemp(prefix="glidebox-session-")
     desktop = None
     managers = []
@@ -354,26 +346,8 @@ def session(executable, manager_executable):
         unanswered(desktop, executable, manager_executable, workdir, managers)
         return 0
     finally:
-        for program in programs:
-            program.stop()
-        for manager in managers:
-            manager.kill()
-        if desktop is not None:
-            desktop.close()
-        shutil.rmtree(workdir, ignore_errors=True)
-
-
-def main(argv):
-    if len(argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    try:
-        return session(os.path.abspath(argv[1]), os.path.abspath(argv[2]))
-    except Failure as failure:
-        print("FAILED: %s" % failure, file=sys.stderr)
-        return 1
+        end_all(workdir, programs, managers, desktop)
 
 
 if __name__ == "__main__":
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
-    sys.exit(main(sys.argv))
+    run_on_paths(session, __doc__, 2)
