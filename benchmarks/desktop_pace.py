@@ -16,30 +16,19 @@ line (for a profiler: GLIDEBOX_PACE_WRAPPER="perf record -o pace.data").
 import os
 import subprocess
 import sys
-import tempfile
 
-# The desktop tests' virtual desktop (Xvfb with openbox).
-from tests.desktop import harness
+from benchmarks import desktop_bench
 
 
 def main(argv):
     build = os.path.abspath(argv[1] if len(argv) > 1 else "build/bench")
-    program = os.path.join(build, "bin", "desktop_pace_benchmark")
-    if not os.path.exists(program):
-        raise SystemExit("%s is missing: cmake --build %s --target desktop_pace_benchmark" % (program, build))
-    with tempfile.TemporaryDirectory(prefix="glidebox-pace-") as workdir:
-        try:
-            desktop = harness.Desktop(workdir)
-        except harness.Failure as failure:
-            raise SystemExit("the virtual desktop did not start: %s" % failure)
-        try:
-            env = dict(desktop.env, QT_QPA_PLATFORM="xcb", HOME=workdir, XDG_RUNTIME_DIR=workdir, LC_ALL="C.UTF-8")
-            xvfb = desktop.processes[0]
-            wrapper = os.environ.get("GLIDEBOX_PACE_WRAPPER", "").split()
-            return subprocess.run(wrapper + [program, "--xserver-pid", str(xvfb.pid)], env=env, cwd=workdir,
-                                  timeout=300).returncode
-        finally:
-            desktop.close()
+    harness = desktop_bench.harness(build, "desktop_pace_benchmark")
+    with desktop_bench.virtual_desktop("glidebox-pace-") as (desktop, workdir):
+        env = dict(desktop.env, QT_QPA_PLATFORM="xcb", HOME=workdir, XDG_RUNTIME_DIR=workdir, LC_ALL="C.UTF-8")
+        xvfb = desktop.processes[0]
+        wrapper = os.environ.get("GLIDEBOX_PACE_WRAPPER", "").split()
+        return subprocess.run(wrapper + [harness, "--xserver-pid", str(xvfb.pid)], env=env, cwd=workdir,
+                              timeout=300).returncode
 
 
 if __name__ == "__main__":

@@ -3,24 +3,48 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "errors/run_time_error.h"
 
 namespace glidebox {
 
-namespace {
+namespace number_detail {
 
-// Checks one arithmetic result: NaN from non-NaN operands is an invalid
-// operation, an infinity from finite operands an overflow. When the error is
-// ignored the IEEE result is passed on, which harms nothing downstream.
-Ext Checked(long double result, long double a, long double b) {
+// NaN from non-NaN operands is an invalid operation, an infinity from finite
+// operands an overflow. When the error is ignored the IEEE result is passed
+// on, which harms nothing downstream.
+long double NotFinite(long double result, long double a, long double b) {
   if (std::isnan(result) && !std::isnan(a) && !std::isnan(b)) {
     RaiseError(error::kBadArgument);
   } else if (std::isinf(result) && std::isfinite(a) && std::isfinite(b)) {
     RaiseError(error::kOverflow);
   }
-  return Ext(result);
+  return result;
+}
+
+float OutsideSingleRange(long double x) {
+  if (std::isnan(x)) {
+    RaiseError(error::kBadArgument);
+    return std::numeric_limits<float>::quiet_NaN();
+  }
+  // The check comes first: converting a finite value beyond the range of
+  // float is undefined behaviour in C++.
+  if (std::isfinite(x) && std::fabs(x) >= kSingleOverflow) {
+    RaiseError(error::kOverflow);
+    return std::signbit(x) ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+  }
+  return static_cast<float>(x);  // round to nearest, ties to even
+}
+
+}  // namespace number_detail
+
+namespace {
+
+// Checks one arithmetic result (see number_detail::NotFinite).
+Ext Checked(long double result, long double a, long double b) {
+  return std::isfinite(result) ? Ext(result) : Ext(number_detail::NotFinite(result, a, b));
 }
 
 template <typename Int>
@@ -30,24 +54,22 @@ Int RoundToInt(Ext v) {
     RaiseError(error::kBadArgument);
     return 0;
   }
-  const long double t = std::trunc(x > 0 ? x + 0.5L : x - 0.5L);
-  if (t < static_cast<long double>(std::numeric_limits<Int>::min())) {
+  const long double y = x > 0 ? x + 0.5L : x - 0.5L;
+  // The sum truncated lies below the range exactly when the sum is at most one
+  // below its least value, above it when at least one above its greatest (both
+  // bounds are exact in extended precision).
+  if (y <= static_cast<long double>(std::numeric_limits<Int>::min()) - 1) {
     RaiseError(error::kOverflow);
     return std::numeric_limits<Int>::min();
   }
-  if (t > static_cast<long double>(std::numeric_limits<Int>::max())) {
+  if (y >= static_cast<long double>(std::numeric_limits<Int>::max()) + 1) {
     RaiseError(error::kOverflow);
     return std::numeric_limits<Int>::max();
   }
-  return static_cast<Int>(t);
+  return static_cast<Int>(y);  // truncates towards zero
 }
 
 }  // namespace
-
-Ext operator+(Ext a, Ext b) { return Checked(a.value() + b.value(), a.value(), b.value()); }
-Ext operator-(Ext a, Ext b) { return Checked(a.value() - b.value(), a.value(), b.value()); }
-Ext operator*(Ext a, Ext b) { return Checked(a.value() * b.value(), a.value(), b.value()); }
-Ext operator-(Ext a) { return Ext(-a.value()); }
 
 Ext operator/(Ext a, Ext b) {
   const long double x = a.value();
@@ -60,23 +82,6 @@ Ext operator/(Ext a, Ext b) {
     return Ext(negative ? -std::numeric_limits<long double>::infinity() : std::numeric_limits<long double>::infinity());
   }
   return Checked(x / y, x, y);
-}
-
-float RoundToSingle(Ext v) {
-  const long double x = v.value();
-  if (std::isnan(x)) {
-    RaiseError(error::kBadArgument);
-    return std::numeric_limits<float>::quiet_NaN();
-  }
-  // From half an ulp above the largest single on, rounding to nearest gives an
-  // infinity. The check comes first: converting a finite value beyond the
-  // range of float is undefined behaviour in C++.
-  constexpr long double kOverflowThreshold = 0x1.ffffffp127L;  // 2^128 - 2^103
-  if (std::isfinite(x) && std::fabs(x) >= kOverflowThreshold) {
-    RaiseError(error::kOverflow);
-    return std::signbit(x) ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
-  }
-  return static_cast<float>(x);  // round to nearest, ties to even
 }
 
 std::int32_t RoundToInt32(Ext v) { return RoundToInt<std::int32_t>(v); }
@@ -123,12 +128,14 @@ class Memo {
     long double result = 0;
     bool used = false;
   };
+  // Any slot would do, since a lookup compares the argument itself: the bits
+  // of the nearest double spread the probe ring's angles well and cost a store.
   static std::size_t Slot(long double x) {
-    if (!std::isfinite(x)) return 0;
-    int exponent = 0;
-    const long double fraction = std::frexp(x, &exponent);  // 0.5 <= |fraction| < 1, or 0
-    const auto bits = static_cast<std::uint64_t>(std::ldexp(std::fabs(fraction), 64));
-    return static_cast<std::size_t>(((bits ^ static_cast<std::uint64_t>(exponent)) * 0x9E3779B97F4A7C15ull) >> 56);
+    if (!(std::fabs(x) <= std::numeric_limits<double>::max())) return 0;
+    const double nearest = static_cast<double>(x);
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &nearest, sizeof bits);
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 56);
   }
   Entry entries_[kSlots];
 };

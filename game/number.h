@@ -12,6 +12,7 @@
 // Ext and Single deliberately convert to no built-in type, so that an expression
 // can never slip out of the checked arithmetic.
 
+#include <cmath>
 #include <cstdint>
 
 namespace glidebox {
@@ -29,11 +30,33 @@ class Ext {
   long double v_ = 0;
 };
 
-Ext operator+(Ext a, Ext b);
-Ext operator-(Ext a, Ext b);
-Ext operator*(Ext a, Ext b);
+namespace number_detail {
+// A result that is not finite: run-time error 5 for a NaN, 6 for an infinity,
+// unless an operand was one already; the result is passed on.
+long double NotFinite(long double result, long double a, long double b);
+// A store that is no single within range: NaN (error 5), beyond the largest
+// single (error 6) or an infinity.
+float OutsideSingleRange(long double x);
+// From half an ulp above the largest single on, rounding to nearest gives an
+// infinity.
+inline constexpr long double kSingleOverflow = 0x1.ffffffp127L;  // 2^128 - 2^103
+}  // namespace number_detail
+
+// A finite result needs no check, so the common case stays inline.
+inline Ext operator+(Ext a, Ext b) {
+  const long double r = a.value() + b.value();
+  return std::isfinite(r) ? Ext(r) : Ext(number_detail::NotFinite(r, a.value(), b.value()));
+}
+inline Ext operator-(Ext a, Ext b) {
+  const long double r = a.value() - b.value();
+  return std::isfinite(r) ? Ext(r) : Ext(number_detail::NotFinite(r, a.value(), b.value()));
+}
+inline Ext operator*(Ext a, Ext b) {
+  const long double r = a.value() * b.value();
+  return std::isfinite(r) ? Ext(r) : Ext(number_detail::NotFinite(r, a.value(), b.value()));
+}
 Ext operator/(Ext a, Ext b);
-Ext operator-(Ext a);
+inline Ext operator-(Ext a) { return Ext(-a.value()); }
 
 inline bool operator==(Ext a, Ext b) { return a.value() == b.value(); }
 inline bool operator!=(Ext a, Ext b) { return a.value() != b.value(); }
@@ -43,7 +66,12 @@ inline bool operator>(Ext a, Ext b) { return a.value() > b.value(); }
 inline bool operator>=(Ext a, Ext b) { return a.value() >= b.value(); }
 
 // The nearest single (ties to even); run-time error 6 beyond the single range.
-float RoundToSingle(Ext v);
+inline float RoundToSingle(Ext v) {
+  const long double x = v.value();
+  // False for a NaN, which is checked with the rest.
+  if (x > -number_detail::kSingleOverflow && x < number_detail::kSingleOverflow) return static_cast<float>(x);
+  return number_detail::OutsideSingleRange(x);
+}
 
 // A stored game variable.
 class Single {

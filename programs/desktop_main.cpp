@@ -24,6 +24,7 @@
 #include "screen/text/freetype_text_rasteriser.h"
 #include "screen/window_system/qt/qt_desktop_start.h"
 #include "screen/window_system/qt/qt_translations.h"
+#include "screen/window_system/qt/qt_window_icon.h"
 #include "screen/window_system/qt/qt_window_system.h"
 #include "screen/window_system/qt/xsmp_session_client.h"
 
@@ -36,19 +37,13 @@ std::string ExecutablePath(const char* argv0) {
   return argv0 != nullptr ? std::string(argv0) : std::string("glidebox");
 }
 
-// The icons installed beside the program, every size there is; else the
-// desktop's icon theme, which finds them by the application ID once installed.
+// The icons installed beside the program, each size read when it is asked
+// for; else the desktop's icon theme, which finds them by the application ID
+// once installed.
 QIcon WindowIcon(const std::filesystem::path& executable) {
-  const QString id = QString::fromUtf8(glidebox::kApplicationId);
-  const std::filesystem::path theme = executable.parent_path() / glidebox::kIconThemeFromPrograms;
-  QIcon icon;
-  std::error_code error;
-  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
-    const std::string folder = std::to_string(size) + "x" + std::to_string(size);
-    const std::filesystem::path file = theme / folder / "apps" / (std::string(glidebox::kApplicationId) + ".png");
-    if (std::filesystem::exists(file, error)) icon.addFile(QString::fromStdString(file.string()), QSize(size, size));
-  }
-  return icon.isNull() ? QIcon::fromTheme(id) : icon;
+  const QIcon icon = glidebox::LazyThemeFolderIcon(executable.parent_path() / glidebox::kIconThemeFromPrograms,
+                                                   glidebox::kApplicationId);
+  return icon.isNull() ? QIcon::fromTheme(QString::fromUtf8(glidebox::kApplicationId)) : icon;
 }
 
 // While it lives, a recording is written with its end when the display goes.

@@ -5,6 +5,32 @@
 #include "screen/colour_table.h"
 
 namespace glidebox {
+namespace {
+
+// `rows` rows of `Width` pixels from `first` down, `stride` pixels apart,
+// written straight down the columns without the set-up of a fill per row.
+template <int Width>
+void FillColumns(std::uint32_t* first, std::ptrdiff_t stride, int rows, std::uint32_t rgb) {
+  for (int row = 0; row < rows; ++row, first += stride) {
+    for (int column = 0; column < Width; ++column) first[column] = rgb;
+  }
+}
+
+// A box of a few columns goes straight down (a moving pillar stores strips two
+// pixels wide and up to 275 rows high, several every step); a wider one a row
+// at a time.
+void FillPart(std::uint32_t* first, std::ptrdiff_t stride, int width, int rows, std::uint32_t rgb) {
+  switch (width) {
+    case 1: return FillColumns<1>(first, stride, rows, rgb);
+    case 2: return FillColumns<2>(first, stride, rows, rgb);
+    case 3: return FillColumns<3>(first, stride, rows, rgb);
+    case 4: return FillColumns<4>(first, stride, rows, rgb);
+    default:
+      for (int row = 0; row < rows; ++row, first += stride) std::fill(first, first + width, rgb);
+  }
+}
+
+}  // namespace
 
 DrawingSurface::DrawingSurface(int width, int height)
     : width_(std::max(width, 0)),
@@ -28,10 +54,8 @@ PixelRect DrawingSurface::FillInclusive(long long x1, long long y1, long long x2
   PixelRect changed;
   for (int i = 0; i < count; ++i) {
     const PixelRect& part = parts[i];
-    for (int y = part.y; y < part.y + part.height; ++y) {
-      auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
-      std::fill(row + part.x, row + part.x + part.width, rgb);
-    }
+    FillPart(pixels_.data() + static_cast<std::ptrdiff_t>(part.y) * width_ + part.x, width_, part.width, part.height,
+             rgb);
     changed = BoundingBox(changed, part);
   }
   ++revision_;

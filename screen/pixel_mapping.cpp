@@ -7,6 +7,11 @@
 namespace glidebox {
 
 std::optional<std::int32_t> MapToPixel(double v) {
+  // A whole number in range is its own pixel (what the game passes nearly always).
+  if (v >= -2147483648.0 && v <= 2147483647.0) {
+    const auto whole = static_cast<std::int32_t>(v);
+    if (static_cast<double>(whole) == v) return whole;
+  }
   // Rounded by hand so that the result does not depend on the floating-point
   // environment's rounding mode.
   double nearest = std::nan("");

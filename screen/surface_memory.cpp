@@ -1,6 +1,7 @@
 #include "screen/surface_memory.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace glidebox {
 namespace {
@@ -15,14 +16,18 @@ bool Inside(const PixelRect& inner, const PixelRect& outer) {
          inner.y + inner.height <= outer.y + outer.height;
 }
 
+// The lowest slot of a set that is not empty; `slots &= slots - 1` takes it out.
+std::size_t Lowest(std::uint64_t slots) { return static_cast<std::size_t>(std::countr_zero(slots)); }
+
 }  // namespace
 
 int SurfaceMemory::NotYet(const PixelRect& box, std::uint32_t rgb, PixelRect parts[2]) {
   if (box.Empty()) return 0;
   Known* best = nullptr;
   long long best_covered = 0;
-  for (Known& known : known_) {
-    if (known.ticket == 0 || !known.solid || known.rgb != rgb || !Overlap(known.box, box)) continue;
+  for (Slots slots = SolidOf(rgb); slots != 0; slots &= slots - 1) {
+    Known& known = known_[Lowest(slots)];
+    if (!Overlap(known.box, box)) continue;
     if (Inside(box, known.box)) {
       known.last_used = ++uses_;
       return 0;
@@ -64,7 +69,7 @@ void SurfaceMemory::Filled(const PixelRect& box, std::uint32_t rgb) {
   for (Known& known : known_) {
     if (known.ticket == 0 || !Overlap(known.box, box)) continue;
     if (Inside(known.box, box) || !known.solid) {
-      known.ticket = 0;  // covered by the new one, or no longer untouched
+      Forget(known);  // covered by the new one, or no longer untouched
     } else if (known.rgb != rgb) {
       Cut(known, box);
     }
@@ -73,8 +78,8 @@ void SurfaceMemory::Filled(const PixelRect& box, std::uint32_t rgb) {
   if (Area(box) < kSmallestRemembered) return;
   // A box that extends a known rectangle of its colour to a larger rectangle
   // (a pillar moved on) grows that one rather than taking a slot of its own.
-  for (Known& known : known_) {
-    if (known.ticket == 0 || !known.solid || known.rgb != rgb) continue;
+  for (Slots slots = SolidOf(rgb); slots != 0; slots &= slots - 1) {
+    Known& known = known_[Lowest(slots)];
     const PixelRect& k = known.box;
     const bool same_rows = k.y == box.y && k.height == box.height && k.x <= box.x + box.width && box.x <= k.x + k.width;
     const bool same_columns =
@@ -85,8 +90,7 @@ void SurfaceMemory::Filled(const PixelRect& box, std::uint32_t rgb) {
       return;
     }
   }
-  Known& slot = FreeSlot();
-  slot = Known{box, true, rgb, next_ticket_++, ++uses_};
+  Occupy(FreeSlot(), Known{box, true, rgb, next_ticket_++, ++uses_});
 }
 
 void SurfaceMemory::Cut(Known& known, const PixelRect& box) {
@@ -104,7 +108,7 @@ void SurfaceMemory::Cut(Known& known, const PixelRect& box) {
     if (!r.Empty() && (largest == nullptr || Area(r) > Area(*largest))) largest = &r;
   }
   if (largest == nullptr) {
-    known.ticket = 0;
+    Forget(known);
   } else {
     known.box = *largest;
   }
@@ -116,18 +120,19 @@ void SurfaceMemory::Touched(const PixelRect& box) {
     if (known.solid) {
       Cut(known, box);  // what lies outside the box is as it was
     } else {
-      known.ticket = 0;
+      Forget(known);
     }
   }
 }
 
 void SurfaceMemory::ForgetAll() {
   for (Known& known : known_) known.ticket = 0;
+  colour_count_ = 0;
 }
 
 std::uint64_t SurfaceMemory::Watch(const PixelRect& box) {
   Known& slot = FreeSlot();
-  slot = Known{box, false, 0, next_ticket_++, ++uses_};
+  Occupy(slot, Known{box, false, 0, next_ticket_++, ++uses_});
   return slot.ticket;
 }
 
@@ -150,6 +155,41 @@ SurfaceMemory::Known& SurfaceMemory::FreeSlot() {
     if (known.last_used < oldest->last_used) oldest = &known;
   }
   return *oldest;
+}
+
+void SurfaceMemory::Occupy(Known& slot, const Known& known) {
+  Forget(slot);
+  slot = known;
+  if (!known.solid) return;
+  const Slots bit = Slots{1} << static_cast<std::size_t>(&slot - known_.data());
+  for (std::size_t i = 0; i < colour_count_; ++i) {
+    if (colours_[i].rgb == known.rgb) {
+      colours_[i].slots |= bit;
+      return;
+    }
+  }
+  colours_[colour_count_++] = Colour{known.rgb, bit};
+}
+
+void SurfaceMemory::Forget(Known& known) {
+  if (known.ticket != 0 && known.solid) {
+    const Slots bit = Slots{1} << static_cast<std::size_t>(&known - known_.data());
+    for (std::size_t i = 0; i < colour_count_; ++i) {
+      if (colours_[i].rgb != known.rgb) continue;
+      colours_[i].slots &= ~bit;
+      // A colour without rectangles gives its place to the last one.
+      if (colours_[i].slots == 0) colours_[i] = colours_[--colour_count_];
+      break;
+    }
+  }
+  known.ticket = 0;
+}
+
+SurfaceMemory::Slots SurfaceMemory::SolidOf(std::uint32_t rgb) const {
+  for (std::size_t i = 0; i < colour_count_; ++i) {
+    if (colours_[i].rgb == rgb) return colours_[i].slots;
+  }
+  return 0;
 }
 
 }  // namespace glidebox

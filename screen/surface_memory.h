@@ -10,6 +10,7 @@
 // drawing is always one that would have changed no pixel.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "screen/window_system/pixel_rect.h"
@@ -45,12 +46,28 @@ class SurfaceMemory {
     std::uint64_t ticket = 0;  // 0: the slot is free
     std::uint64_t last_used = 0;
   };
+  // The slots of the solid rectangles of one colour, one bit a slot: a fill
+  // looks for what it may skip or extend among those alone.
+  using Slots = std::uint64_t;
+  static_assert(kCapacity <= 64);
+  struct Colour {
+    std::uint32_t rgb = 0;
+    Slots slots = 0;
+  };
+
   Known& FreeSlot();
   // `known` loses what `box` covers: it shrinks to the largest rectangle of
   // the rest (forgotten when nothing is left).
   void Cut(Known& known, const PixelRect& box);
+  // Puts `known` into `slot`, in place of what the slot held.
+  void Occupy(Known& slot, const Known& known);
+  void Forget(Known& known);
+  Slots SolidOf(std::uint32_t rgb) const;
 
   std::array<Known, kCapacity> known_{};
+  // The colours that have solid rectangles, in no particular order.
+  std::array<Colour, kCapacity> colours_{};
+  std::size_t colour_count_ = 0;
   std::uint64_t next_ticket_ = 1;
   std::uint64_t uses_ = 0;
 };

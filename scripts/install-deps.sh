@@ -34,7 +34,8 @@ virtual_desktop=(xvfb openbox xdotool wmctrl imagemagick x11-utils python3)
 set_packages() {
   case "$1" in
     play) echo "${base[*]} ${text[*]} ${desktop[*]}" ;;
-    unit) echo "$(set_packages play) libgtest-dev libgmock-dev libbenchmark-dev python3" ;;
+    # (the start-up benchmark sees the first frame through X DAMAGE)
+    unit) echo "$(set_packages play) libgtest-dev libgmock-dev libbenchmark-dev libxcb-damage0-dev python3" ;;
     # ... and on Wayland: weston inside Xvfb, Qt's Wayland platform plugin
     # ... the packages' checks, and man for the manual pages' test
     linux) echo "$(set_packages unit) $(set_packages package) ${virtual_desktop[*]} weston qt6-wayland" \

@@ -114,9 +114,9 @@ std::optional<FontFaceLocation> AnyFace(FcConfig* config) {
 }  // namespace
 
 std::optional<FontFaceLocation> LocateTextFont() {
-  // A configuration of our own, released afterwards, rather than fontconfig's
-  // process-wide one.
-  ConfigPtr config(FcInitLoadConfigAndFonts());
+  // fontconfig's process-wide configuration, the one Qt's font database uses
+  // too: loaded here when nobody has loaded it yet, and not again after.
+  ConfigPtr config(FcConfigReference(nullptr));
   if (!config) return std::nullopt;
   if (auto face = PreferredFace(config.get())) return face;
   if (auto face = AnyJapaneseFace(config.get())) return face;

@@ -70,9 +70,11 @@ TEST(RoundToInt16, HalvesGoAwayFromZero) {
 TEST(RoundToInt32, ValuesBeyondItsRangeRaiseOverflow) {
   CheckRounding([](Ext v) { return RoundToInt32(v); }, {{2147483647.0L, 2147483647},
                                                         {2147483647.49L, 2147483647},
+                                                        {std::nextafter(2147483647.5L, 0.0L), 2147483647},
                                                         {2147483647.5L, kError6},
                                                         {-2147483648.0L, -2147483648L},
                                                         {-2147483648.49L, -2147483648L},
+                                                        {std::nextafter(-2147483648.5L, 0.0L), -2147483648L},
                                                         {-2147483648.5L, kError6},
                                                         {1e30L, kError6},
                                                         {kInf, kError6},
@@ -82,9 +84,11 @@ TEST(RoundToInt32, ValuesBeyondItsRangeRaiseOverflow) {
 TEST(RoundToInt16, ValuesBeyondItsRangeRaiseOverflow) {
   CheckRounding([](Ext v) { return RoundToInt16(v); }, {{32767, 32767},
                                                         {32767.49L, 32767},
+                                                        {std::nextafter(32767.5L, 0.0L), 32767},
                                                         {32767.5L, kError6},
                                                         {-32768, -32768},
                                                         {-32768.49L, -32768},
+                                                        {std::nextafter(-32768.5L, 0.0L), -32768},
                                                         {-32768.5L, kError6},
                                                         {65535, kError6},
                                                         {kInf, kError6}});
@@ -116,9 +120,21 @@ TEST(RoundToSingle, BeyondTheSingleRangeRaisesOverflow) {
   // the store overflows.
   EXPECT_EQ(ErrorRaisedBy([&] { EXPECT_EQ(RoundToSingle(Ext(0x1.fffffefp127L)), kMax); }), 0);
   EXPECT_EQ(ErrorRaisedBy([&] { EXPECT_EQ(RoundToSingle(Ext(-0x1.fffffefp127L)), -kMax); }), 0);
+  const long double below_overflow = std::nextafter(0x1.ffffffp127L, 0.0L);
+  EXPECT_EQ(ErrorRaisedBy([&] { EXPECT_EQ(RoundToSingle(Ext(below_overflow)), kMax); }), 0);
+  EXPECT_EQ(ErrorRaisedBy([&] { EXPECT_EQ(RoundToSingle(Ext(-below_overflow)), -kMax); }), 0);
   for (long double value : {0x1.ffffffp127L, -0x1.ffffffp127L, 1e39L, -1e39L, 1e4000L}) {
     EXPECT_EQ(ErrorRaisedBy([&] { RoundToSingle(Ext(value)); }), error::kOverflow) << static_cast<double>(value);
   }
+}
+
+TEST(RoundToSingle, ANaNIsError5AndAnInfinityIsStoredAsItIs) {
+  float result = 0;
+  EXPECT_EQ(ErrorRaisedBy([&] { result = RoundToSingle(Ext(kInf)); }), 0);
+  EXPECT_EQ(result, std::numeric_limits<float>::infinity());
+  EXPECT_EQ(ErrorRaisedBy([&] { result = RoundToSingle(Ext(-kInf)); }), 0);
+  EXPECT_EQ(result, -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(ErrorRaisedBy([&] { RoundToSingle(Ext(kNaN)); }), error::kBadArgument);
 }
 
 TEST(Single, StoringTooLargeAValueRaisesOverflow) {

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "screen/colour_table.h"
 #include "screen/pixel_mapping.h"
@@ -51,6 +52,33 @@ TEST(DrawingSurface, FillInclusiveClipsToTheSurface) {
             x >= painted.x && x < painted.x + painted.width && y >= painted.y && y < painted.y + painted.height;
         EXPECT_EQ(surface.At(x, y), inside ? kColourTable[colour::kRed] : kColourTable[colour::kBlack])
             << x << "," << y;
+      }
+    }
+  }
+}
+
+// Narrow boxes (the pillars' edges) and wide ones are stored by different
+// loops: every width stores exactly its columns and rows, nothing beside them.
+TEST(DrawingSurface, FillInclusiveStoresExactlyItsBoxAtEveryWidth) {
+  constexpr int kW = 16, kH = 7;
+  for (int width = 1; width <= 9; ++width) {
+    for (int left = 0; left + width <= kW; left += 3) {
+      for (const auto& [top, height] : {std::pair{0, 1}, std::pair{1, 5}, std::pair{0, kH}}) {
+        SCOPED_TRACE(::testing::Message() << width << " wide from " << left << ", " << height << " high from " << top);
+        DrawingSurface surface(kW, kH);
+        surface.FillAll(kColourTable[colour::kGreen]);
+        const PixelRect changed =
+            surface.FillInclusive(left, top, left + width - 1, top + height - 1, kColourTable[colour::kMagenta]);
+        EXPECT_EQ(changed.x, left);
+        EXPECT_EQ(changed.y, top);
+        EXPECT_EQ(changed.width, width);
+        EXPECT_EQ(changed.height, height);
+        for (int y = 0; y < kH; ++y) {
+          for (int x = 0; x < kW; ++x) {
+            const bool inside = x >= left && x < left + width && y >= top && y < top + height;
+            ASSERT_EQ(surface.At(x, y), kColourTable[inside ? colour::kMagenta : colour::kGreen]) << x << "," << y;
+          }
+        }
       }
     }
   }

@@ -105,10 +105,12 @@ TEST(SurfaceMemory, AWatchedRectangleStaysUntouchedUntilADrawingReachesIt) {
 }
 
 // Whatever the surface skips or reports, its pixels are those of plain stores,
-// and the rectangle it returns holds every pixel that changed.
-TEST(SurfaceMemory, ARandomRunGivesThePixelsOfPlainStores) {
+// and the rectangle it returns holds every pixel that changed: with the game's
+// few colours, and with more colours than the memory has slots.
+void RandomRunAgainstPlainStores(int colours) {
   std::mt19937 random(7);
-  const std::uint32_t palette[] = {kWall, kCorridor, kGreen};
+  std::vector<std::uint32_t> palette = {kWall, kCorridor, kGreen};
+  for (int i = 3; i < colours; ++i) palette.push_back(0xFF000000u | static_cast<std::uint32_t>(i * 0x010307));
   // A few boxes come back again and again, as the game's walls and strips do.
   const PixelRect favourites[] = {{0, 5, 64, 5}, {0, 30, 64, 5}, {0, 10, 10, 20}, {20, 8, 11, 25}};
   DrawingSurface surface(kW, kH);
@@ -116,7 +118,7 @@ TEST(SurfaceMemory, ARandomRunGivesThePixelsOfPlainStores) {
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   for (int step = 0; step < 20000; ++step) {
     const std::vector<std::uint32_t> before = plain;
-    const std::uint32_t rgb = palette[pick(3)];
+    const std::uint32_t rgb = palette[static_cast<std::size_t>(pick(colours))];
     PixelRect box;
     if (pick(2) == 0) {
       box = favourites[pick(4)];
@@ -164,6 +166,13 @@ TEST(SurfaceMemory, ARandomRunGivesThePixelsOfPlainStores) {
         }
       }
     }
+  }
+}
+
+TEST(SurfaceMemory, ARandomRunGivesThePixelsOfPlainStores) {
+  for (const int colours : {3, 50}) {
+    SCOPED_TRACE(::testing::Message() << colours << " colours");
+    RandomRunAgainstPlainStores(colours);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "screen/text/font_locator.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "screen/text/freetype_text_rasteriser.h"
+#include "tests/support/test_folder.h"
 
 namespace glidebox {
 namespace {
@@ -29,19 +31,19 @@ TEST(LocateTextFont, PrefersTheInstalledMinchoFace) {
 }
 
 // A fontconfig configuration that knows only the fonts linked into a folder of
-// its own, in force (through FONTCONFIG_FILE) while the fixture lives.
+// its own, in force (through FONTCONFIG_FILE, fontconfig's process-wide
+// configuration loaded again) while the fixture lives.
 class OnlyTheseFonts : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::path(::testing::TempDir()) /
-            ("glidebox_fonts_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
+    root_ = testing::FreshTestFolder("glidebox_fonts_");
     fs::create_directories(root_ / "fonts");
     std::ofstream(root_ / "fonts.conf") << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
                                         << "<fontconfig><dir>" << (root_ / "fonts").string() << "</dir>"
                                         << "<cachedir>" << (root_ / "cache").string() << "</cachedir></fontconfig>\n";
     if (const char* previous = std::getenv("FONTCONFIG_FILE")) previous_ = previous;
     setenv("FONTCONFIG_FILE", (root_ / "fonts.conf").c_str(), 1);
+    Reload();
   }
   void TearDown() override {
     if (previous_) {
@@ -49,12 +51,16 @@ class OnlyTheseFonts : public ::testing::Test {
     } else {
       unsetenv("FONTCONFIG_FILE");
     }
+    FcInitReinitialize();
     fs::remove_all(root_);
   }
   void Offer(const fs::path& font) {
     if (!fs::exists(font)) GTEST_SKIP() << font << " is not installed";
     fs::create_symlink(font, root_ / "fonts" / font.filename());
+    Reload();
   }
+  // The process-wide configuration, loaded again from the fixture's folder.
+  static void Reload() { ASSERT_TRUE(FcInitReinitialize()); }
   fs::path Offered(const fs::path& font) const { return root_ / "fonts" / font.filename(); }
 
   fs::path root_;
@@ -76,6 +82,18 @@ TEST_F(OnlyTheseFonts, FallsBackToAnyJapaneseFace) {
   const auto face = LocateTextFont();
   ASSERT_TRUE(face.has_value());
   EXPECT_EQ(fs::path(face->file), Offered(kProportionalMincho));
+}
+
+// Qt's font database works on fontconfig's process-wide configuration; a
+// font it adds there (an application font) is one the locator finds, since
+// both share that configuration rather than each loading its own.
+TEST_F(OnlyTheseFonts, SharesTheProcessWideConfiguration) {
+  Offer(kDejaVuSans);
+  if (!fs::exists(kMincho)) GTEST_SKIP() << kMincho << " is not installed";
+  ASSERT_TRUE(FcConfigAppFontAddFile(FcConfigGetCurrent(), reinterpret_cast<const FcChar8*>(kMincho.c_str())));
+  const auto face = LocateTextFont();
+  ASSERT_TRUE(face.has_value());
+  EXPECT_EQ(fs::path(face->file), kMincho);
 }
 
 TEST_F(OnlyTheseFonts, FallsBackToAnyFaceAtAll) {
