@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <memory>
+#include <string>
 #include <system_error>
 
 #include "frame/install_layout.h"
@@ -24,20 +24,21 @@ void Skip(std::string_view origin, int line, std::string_view why) {
 ErrorCatalogue ErrorCatalogue::Load(const std::filesystem::path& file, bool* missing) {
   if (missing != nullptr) *missing = true;
   const std::string shown = platform::PathToUtf8(file);
-  std::ifstream in(file, std::ios::binary);
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(platform::OpenFile(file, "rb"), &std::fclose);
   if (!in) {
     std::fprintf(stderr, "glidebox: no error catalogue at %s; error reports show the number only\n", shown.c_str());
     return {};
   }
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  if (in.bad()) {
+  std::string contents;
+  char buffer[4096];
+  while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, in.get())) contents.append(buffer, got);
+  if (std::ferror(in.get()) != 0) {
     std::fprintf(stderr, "glidebox: the error catalogue %s cannot be read; error reports show the number only\n",
                  shown.c_str());
     return {};
   }
   if (missing != nullptr) *missing = false;
-  return Parse(contents.str(), shown);
+  return Parse(contents, shown);
 }
 
 ErrorCatalogue ErrorCatalogue::Parse(std::string_view utf8, std::string_view origin) {

@@ -7,8 +7,9 @@
 #include <time.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <memory>
 #include <string>
 
 #include "platform/platform.h"
@@ -16,13 +17,21 @@
 namespace {
 
 // clang-format off
-EM_JS(int, web_storage_exists, (), { return typeof localStorage !== "undefined" ? 1 : 0; });
+// 1 when the page has its local storage, 0 outside a page (node), -1 when the
+// browser blocks the page's site data: merely naming localStorage throws then.
+EM_JS(int, web_storage_state, (), {
+  try {
+    return typeof localStorage !== "undefined" && localStorage !== null ? 1 : 0;
+  } catch (e) {
+    return -1;
+  }
+});
 
 // Stores the bytes (each one a character U+0000-U+00FF) under `key`; 0 when the
-// page has no storage or refuses (private mode, full).
+// page has no storage or refuses (private mode, full, blocked).
 EM_JS(int, web_storage_set, (const char* key, const char* bytes, int size), {
   try {
-    if (typeof localStorage === "undefined") return 0;
+    if (typeof localStorage === "undefined" || localStorage === null) return 0;
     let text = "";
     for (let i = 0; i < size; ++i) text += String.fromCharCode(HEAPU8[bytes + i]);
     localStorage.setItem(UTF8ToString(key), text);
@@ -43,6 +52,13 @@ EM_JS(char*, web_script_file, (), {
 });
 // clang-format on
 
+// Files live in the C library's file system only outside a page.
+bool InFileSystem() { return web_storage_state() == 0; }
+
+// A file of the C library's file system, closed when it goes.
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+File Open(const std::filesystem::path& file, const char* mode) { return File(std::fopen(file.c_str(), mode), &std::fclose); }
+
 }  // namespace
 
 namespace glidebox::platform {
@@ -59,7 +75,7 @@ std::optional<std::filesystem::path> StateFolder(std::string_view app) {
 }
 
 std::error_code MakePrivateFolders(const std::filesystem::path& folder) {
-  if (web_storage_exists()) return {};  // storage has no folders
+  if (!InFileSystem()) return {};  // storage has no folders
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (!error && !std::filesystem::is_directory(folder, error) && !error) {
@@ -69,16 +85,15 @@ std::error_code MakePrivateFolders(const std::filesystem::path& folder) {
 }
 
 std::optional<ReplaceFailure> ReplaceFile(const std::filesystem::path& file, std::string_view bytes) {
-  if (!web_storage_exists()) {
+  if (InFileSystem()) {
     // Hidden, with the program's name: no name a player would give a file.
     const std::filesystem::path temporary = (file.has_parent_path() ? file.parent_path() : std::filesystem::path(".")) /
                                             ("." + file.filename().string() + ".glidebox-new");
     {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+      const File out = Open(temporary, "wb");
       if (!out) return ReplaceFailure{"creating a temporary file", std::make_error_code(std::errc::permission_denied)};
-      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      out.flush();
-      if (!out) {
+      const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out.get()) == bytes.size();
+      if (!written || std::fflush(out.get()) != 0) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
         return ReplaceFailure{"writing the file", std::make_error_code(std::errc::io_error)};
@@ -93,7 +108,11 @@ std::optional<ReplaceFailure> ReplaceFile(const std::filesystem::path& file, std
     }
     return std::nullopt;
   }
-  // One storage item is replaced whole, so a reader never sees half of it.
+  // One storage item is replaced whole, so a reader never sees half of it. A
+  // page whose storage is blocked keeps nothing, and says so.
+  if (web_storage_state() < 0) {
+    return ReplaceFailure{"writing the file", std::make_error_code(std::errc::operation_not_permitted)};
+  }
   const std::string key = "glidebox:" + file.generic_string();
   if (web_storage_set(key.c_str(), bytes.data(), static_cast<int>(bytes.size())) == 0) {
     return ReplaceFailure{"writing the file", std::make_error_code(std::errc::no_space_on_device)};
@@ -102,12 +121,10 @@ std::optional<ReplaceFailure> ReplaceFile(const std::filesystem::path& file, std
 }
 
 std::error_code TryMakingFileBeside(const std::filesystem::path& file) {
-  if (web_storage_exists()) return {};  // storage has no folders to refuse a file
+  if (!InFileSystem()) return {};  // storage has no folders to refuse a file
   const std::filesystem::path probe = (file.has_parent_path() ? file.parent_path() : std::filesystem::path(".")) /
                                       ("." + file.filename().string() + ".glidebox-probe");
-  std::ofstream out(probe, std::ios::binary | std::ios::trunc);
-  if (!out) return std::make_error_code(std::errc::permission_denied);
-  out.close();
+  if (!Open(probe, "wb")) return std::make_error_code(std::errc::permission_denied);
   std::error_code ignored;
   std::filesystem::remove(probe, ignored);
   return {};
@@ -132,17 +149,17 @@ std::optional<ReadFailure> ReadWholeFile(const std::filesystem::path& file, std:
   if (status.type() == fs::file_type::regular && fs::file_size(file, error) > max_bytes && !error) {
     return ReadFailure{ReadFailure::Kind::kTooLarge, {}};
   }
-  std::ifstream in(file, std::ios::binary);
+  const File in = Open(file, "rb");
   if (!in) return ReadFailure{ReadFailure::Kind::kSystem, std::make_error_code(std::errc::permission_denied)};
   char buffer[65536];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    if (bytes.size() + static_cast<std::size_t>(in.gcount()) > max_bytes) {
+  while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, in.get())) {
+    if (bytes.size() + got > max_bytes) {
       bytes.clear();
       return ReadFailure{ReadFailure::Kind::kTooLarge, {}};
     }
-    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+    bytes.append(buffer, got);
   }
-  if (in.bad()) {
+  if (std::ferror(in.get()) != 0) {
     bytes.clear();
     return ReadFailure{ReadFailure::Kind::kSystem, std::make_error_code(std::errc::io_error)};
   }
@@ -160,6 +177,8 @@ std::optional<std::filesystem::path> MakeTemporaryFolder(std::string_view prefix
   }
   return std::filesystem::path(pattern);
 }
+
+std::FILE* OpenFile(const std::filesystem::path& file, const char* mode) { return std::fopen(file.c_str(), mode); }
 
 std::tm LocalTime(std::time_t when) {
   std::tm local{};

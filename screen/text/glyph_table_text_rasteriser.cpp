@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
 
 #include "screen/text/cell_walk.h"
 #include "screen/text/cp932.h"
@@ -98,7 +97,7 @@ void GlyphTableTextRasteriser::Report(const std::string& message) {
   if (report_) {
     report_(message);
   } else {
-    std::cerr << message << std::endl;
+    std::fprintf(stderr, "%s\n", message.c_str());
   }
 }
 

@@ -16,6 +16,13 @@ int DevicePixelsPerPicturePixel(double device_pixel_ratio);
 // them (Qt, the page): n / device_pixel_ratio for a ratio above 0.
 double LogicalPixelsPerPicturePixel(double device_pixel_ratio);
 
+// n for a picture of `width` x `height` pixels that should fill a space of
+// `logical_width` x `logical_height` logical pixels (a phone's screen): the
+// largest whole number at which the whole picture fits, which may be more or
+// less than the display's own n; at least 1, where the picture is scrolled.
+int DevicePixelsPerPicturePixelToFit(int width, int height, double logical_width, double logical_height,
+                                     double device_pixel_ratio);
+
 // The whole picture pixels that `logical_pixels` of a window hold at that
 // scale (`logical_per_picture`, as above); a hair short of a whole number, as
 // the division may leave, counts as that number.

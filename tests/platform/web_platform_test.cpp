@@ -20,6 +20,7 @@ EM_JS(char*, stored_item, (const char* key), {
   return buffer;
 });
 EM_JS(void, refuse_storage, (int refuse), { localStorage.refuse = refuse !== 0; });
+EM_JS(void, block_storage, (int block), { fakeStorage.blocked = block !== 0; });
 // clang-format on
 
 std::string Stored(const std::string& key) {
@@ -58,6 +59,22 @@ TEST(WebPlatform, AStorageThatRefusesIsAFailureAndKeepsTheOldItem) {
   EXPECT_EQ(failure->step, "writing the file");
   EXPECT_TRUE(failure->error);
   EXPECT_EQ(Stored("glidebox:/local-storage/glidebox/kept"), "old");
+}
+
+TEST(WebPlatform, AStorageTheBrowserBlocksIsAFailureNotACrash) {
+  const std::filesystem::path file = "/local-storage/glidebox/blocked";
+  ASSERT_FALSE(ReplaceFile(file, "old"));
+  block_storage(1);
+  EXPECT_FALSE(MakePrivateFolders("/local-storage/glidebox"));
+  const std::optional<ReplaceFailure> failure = ReplaceFile(file, "new");
+  const std::error_code beside = TryMakingFileBeside(file);
+  block_storage(0);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->step, "writing the file");
+  EXPECT_EQ(failure->error, std::errc::operation_not_permitted);
+  EXPECT_FALSE(beside);
+  EXPECT_EQ(Stored("glidebox:/local-storage/glidebox/blocked"), "old");
+  EXPECT_FALSE(std::filesystem::exists(file)) << "nothing went to the file system instead";
 }
 
 TEST(WebPlatform, TemporaryFoldersAreNewAndEmpty) {

@@ -26,6 +26,27 @@ TEST(WholePixelScale, EachPicturePixelTakesTheMostWholeDevicePixelsTheDisplayAll
   for (const Case& c : cases) EXPECT_EQ(DevicePixelsPerPicturePixel(c.ratio), c.device_pixels) << c.ratio;
 }
 
+TEST(WholePixelScale, APictureThatShouldFillItsSpaceTakesTheMostWholeDevicePixelsThatFit) {
+  struct Case {
+    double width, height, ratio;
+    int device_pixels;
+  };
+  // 640 x 384 on phones and tablets in portrait and landscape (the space the
+  // page leaves for it), a space a hair short of a whole number, spaces too
+  // small for one device pixel each, and ratios no display gives.
+  const Case cases[] = {
+      {374, 600, 3.0, 1},  {374, 600, 2.75, 1},   {640, 384, 3.0, 3},   {639, 384, 3.0, 2},
+      {600, 330, 3.0, 2},  {800, 1000, 2.0, 2},   {1100, 700, 2.0, 3},  {426.6666666, 400, 3.0, 2},
+      {300, 300, 2.0, 1},  {300, 300, 1.0, 1},    {1280, 768, 1.0, 2},  {1280, 768, 0.0, 1},
+      {1280, 768, kNaN, 1}, {kInfinity, kInfinity, 1.0, 1024}, {kNaN, 768, 1.0, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DevicePixelsPerPicturePixelToFit(640, 384, c.width, c.height, c.ratio), c.device_pixels)
+        << c.width << " x " << c.height << " at " << c.ratio;
+  }
+  EXPECT_EQ(DevicePixelsPerPicturePixelToFit(0, 384, 1000, 1000, 1.0), 1) << "no picture";
+}
+
 TEST(WholePixelScale, LogicalPixelsAreTheWholeDevicePixelsOverTheRatio) {
   EXPECT_DOUBLE_EQ(LogicalPixelsPerPicturePixel(1.0), 1.0);
   EXPECT_DOUBLE_EQ(LogicalPixelsPerPicturePixel(1.5), 1.0 / 1.5);

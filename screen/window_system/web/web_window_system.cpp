@@ -28,8 +28,10 @@ EM_JS(void, page_set_copy_menu, (const char* menu, const char* copy_text, const 
   glideboxPage.setCopyMenu(UTF8ToString(menu), UTF8ToString(copy_text), UTF8ToString(copy_picture));
 });
 EM_JS(void, page_destroy_window, (), { glideboxPage.destroyWindow(); });
-EM_JS(void, page_present, (const std::uint8_t* rgba, int width, int x, int y, int w, int h), {
-  glideboxPage.present(rgba, width, x, y, w, h);
+// `boxes`: `count` rectangles x, y, width, height of the picture, whose pixels
+// in `rgba` (the whole picture, `width` pixels a row) go onto the canvas.
+EM_JS(void, page_present, (const std::uint8_t* rgba, int width, const int* boxes, int count), {
+  glideboxPage.present(rgba, width, Array.from(HEAP32.subarray(boxes >> 2, (boxes >> 2) + count * 4)));
 });
 EM_JS(void, page_set_text_cursor, (int visible, int column, int row), {
   glideboxPage.setTextCursor(visible != 0, column, row);
@@ -44,6 +46,9 @@ EM_JS(char*, page_take_event, (), {
   return buffer;
 });
 EM_ASYNC_JS(void, page_wait_event, (), { await glideboxPage.nextEvent(); });
+// Whether the copy menu is open, and the wait until it has closed.
+EM_JS(int, page_menu_open, (), { return glideboxPage.menuOpen() ? 1 : 0; });
+EM_ASYNC_JS(void, page_wait_menu_closed, (), { await glideboxPage.menuClosed(); });
 EM_ASYNC_JS(void, page_sleep, (int milliseconds), { await glideboxPage.sleep(milliseconds); });
 EM_JS(void, page_beep, (), { glideboxPage.beep(); });
 // clang-format on
@@ -71,6 +76,14 @@ EMSCRIPTEN_KEEPALIVE int glidebox_is_game_key(const char* code, const char* key,
 // whole-pixel rule of every backend that scales.
 EMSCRIPTEN_KEEPALIVE double glidebox_css_pixels_per_picture_pixel(double device_pixel_ratio) {
   return glidebox::LogicalPixelsPerPicturePixel(device_pixel_ratio);
+}
+
+// The same for a picture that should fill `css_width` x `css_height` (a phone's
+// or a tablet's screen): the most whole device pixels each at which it fits.
+EMSCRIPTEN_KEEPALIVE double glidebox_css_pixels_per_picture_pixel_to_fit(int width, int height, double css_width,
+                                                                         double css_height, double device_pixel_ratio) {
+  return glidebox::DevicePixelsPerPicturePixelToFit(width, height, css_width, css_height, device_pixel_ratio) /
+         device_pixel_ratio;
 }
 
 // The whole picture pixels that `css_pixels` hold at that scale.
@@ -149,18 +162,19 @@ void WebWindowSystem::SetTextCursor(bool visible, int column, int row) { page_se
 PicturePresenter::Clock::time_point WebWindowSystem::Now() const { return PicturePresenter::Clock::now(); }
 
 void WebWindowSystem::PutOnScreen(const PictureSnapshot& shown, const std::vector<PixelRect>& boxes, bool) {
-  PixelRect handed;
+  // Only the boxes are converted and put on the canvas: a step changes a few
+  // narrow strips spread over the whole picture.
+  std::vector<int> handed;
+  handed.reserve(boxes.size() * 4);
   for (const PixelRect& box : boxes) {
     for (int y = box.y; y < box.y + box.height; ++y) {
       const std::size_t at =
           static_cast<std::size_t>(y) * static_cast<std::size_t>(shown.width()) + static_cast<std::size_t>(box.x);
       ToRgba(shown.pixels() + at, rgba_.data() + at * 4, static_cast<std::size_t>(box.width));
     }
-    handed = BoundingBox(handed, box);
+    handed.insert(handed.end(), {box.x, box.y, box.width, box.height});
   }
-  // One hand-over: the page puts it on the canvas whole. The pixels between
-  // the boxes are the snapshot's already.
-  if (!handed.Empty()) page_present(rgba_.data(), shown.width(), handed.x, handed.y, handed.width, handed.height);
+  if (!handed.empty()) page_present(rgba_.data(), shown.width(), handed.data(), static_cast<int>(boxes.size()));
 }
 
 void WebWindowSystem::SleepUntil(PicturePresenter::Clock::time_point end) {
@@ -169,7 +183,10 @@ void WebWindowSystem::SleepUntil(PicturePresenter::Clock::time_point end) {
   page_sleep(static_cast<int>(std::max<decltype(left)>(left, 0)));
 }
 
-void WebWindowSystem::HandleEvents() { TakePageEvents(); }
+void WebWindowSystem::HandleEvents() {
+  HoldWhileMenuOpen();
+  TakePageEvents();
+}
 
 void WebWindowSystem::WaitForEvent(std::optional<PicturePresenter::Clock::time_point> deadline) {
   // Every rest presents here, so no wait has a deadline; one would wait for
@@ -183,6 +200,10 @@ void WebWindowSystem::YieldWhenDue() {
   if (now - last_yield_ < kFrameMilliseconds) return;
   page_sleep(0);
   last_yield_ = emscripten_get_now();
+}
+
+void WebWindowSystem::HoldWhileMenuOpen() {
+  while (page_menu_open() != 0) page_wait_menu_closed();
 }
 
 // Page events, one a line of tab-separated fields:
@@ -221,11 +242,13 @@ void WebWindowSystem::TakePageEvents() {
 }
 
 std::optional<Message> WebWindowSystem::PeekMessage(bool keyboard_only) {
+  HoldWhileMenuOpen();
   TakePageEvents();
   return queue_.Peek(keyboard_only);
 }
 
 std::optional<Message> WebWindowSystem::TakeMessage(bool keyboard_only) {
+  HoldWhileMenuOpen();
   TakePageEvents();
   return queue_.Take(keyboard_only);
 }

@@ -7,9 +7,14 @@
 //
 // Presentation: the shared presenter (picture_presenter.h) takes the changed
 // pixels as a snapshot where the program rests (Sleep, also Sleep(0),
-// WaitMessage), before a box opens and before the window goes, and hands them
-// over at every rest; the page puts them on the canvas at most once per
-// animation frame (a second hand-over within a frame waits for the next).
+// WaitMessage), before a box opens and before the window goes, and hands over
+// the boxes that changed at every rest; the page puts them on the canvas at
+// most once per animation frame (a second hand-over within a frame waits for
+// the next), and asks for no animation frame while nothing is handed over.
+//
+// The copy menu: while it is open, the program's looks at its messages (the
+// check points, the key waits) wait until it has closed, as a desktop's menu
+// loop holds the program that opened it.
 
 #include <cstdint>
 #include <set>
@@ -53,6 +58,8 @@ class WebWindowSystem final : public WindowSystem, private PicturePresenter::Pla
 
  private:
   void TakePageEvents();
+  // Returns once the page's copy menu is closed.
+  void HoldWhileMenuOpen();
   // --- PicturePresenter::Platform ---
   PicturePresenter::Clock::time_point Now() const override;
   // Converts the boxes for the canvas and hands them over in one.
