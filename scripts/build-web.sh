@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds glidebox for the browser into dist/web/ (index.html, web_page.js,
-# glidebox.js, glidebox.wasm: everything the page needs, nothing fetched from
-# elsewhere; and the licence texts the page links, LICENSE.txt and licences/):
+# glidebox.js, glidebox.wasm, the manifest, the icons and the service worker:
+# everything the page needs, nothing fetched from elsewhere; the licence texts
+# the page links, LICENSE.txt and licences/; and each file also as NAME.br and
+# NAME.gz, for servers that send them compressed, as scripts/serve-web.sh does):
 # the CMake preset "web" in build/web, or in --build DIR. Its host tools (the
 # code page 932 table, the glyph table, the replay tool its tests compare with)
 # come from scripts/host-tools.sh: build/host, or the native build named by
@@ -32,6 +34,5 @@ cmake --build "$build" -j"${GLIDEBOX_JOBS:-$(nproc)}"
 dist="$here/dist/web"
 rm -rf "$dist"
 mkdir -p "$dist"
-cp "$build/web/"{index.html,web_page.js,glidebox.js,glidebox.wasm} "$dist/"
-"$here/scripts/copy-licences.sh" web "$dist"
+cp -R "$build/web/." "$dist/"
 echo "glidebox for the browser: $dist (serve it with scripts/serve-web.sh)"

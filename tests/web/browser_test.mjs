@@ -3,11 +3,15 @@
 // on the headless window system for the same input.
 //
 //   node browser_test.mjs CASE --page DIR --replay GLIDEBOX_REPLAY [--chromium PATH]
-//   CASE: title | steering | close | interrupt | copy-text | copy-picture | window
+//   CASE: title | steering | close | interrupt | copy-text | copy-picture | window | touch | copy-menu | fits |
+//         loading | serving | offline | frame
 import {execFileSync} from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
 import os from "node:os";
 import path from "node:path";
+
+import {KnownDevices} from "puppeteer-core";
 
 import {launchChromium} from "./chromium.mjs";
 import {option, pageFolder, servePage} from "./page_server.mjs";
@@ -18,11 +22,12 @@ const pageDir = pageFolder(args);
 const replay = option(args, "--replay");
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "glidebox-browser-"));
 
-// The headless replay's picture for `script`, as a PNG file served at /expected/NAME.png.
-function expectedPicture(name, script) {
+// The headless replay's picture for `script` (and the replay's `options`), as
+// a PNG file served at /expected/NAME.png; returns the replay's report.
+function expectedPicture(name, script, options = []) {
   fs.mkdirSync(path.join(work, "expected"), {recursive: true});
   const file = path.join(work, "expected", name + ".png");
-  const report = execFileSync(replay, ["--png", file], {input: script});
+  const report = execFileSync(replay, ["--png", file, ...options], {input: script});
   return JSON.parse(report);
 }
 
@@ -40,9 +45,20 @@ function check(condition, message) {
   if (!condition) throw new Error(message);
 }
 
-// In the page: how many pixels of the canvas differ from the PNG at `url` (and the first one).
-async function differences(page, url) {
-  return page.evaluate(async (url) => {
+// In the page: the canvas's pixels now, kept as the picture that `differences`
+// and `ballAndPillar` look at when told to (`kept`); returns what the picture shows.
+async function look(page) {
+  await page.evaluate(() => {
+    const canvas = document.getElementById("glidebox-canvas");
+    window.keptPicture = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+  });
+  return ballAndPillar(page, true);
+}
+
+// In the page: how many pixels of the canvas (or of the kept picture) differ
+// from the PNG at `url` (and the first one).
+async function differences(page, url, kept = false) {
+  return page.evaluate(async (url, kept) => {
     const image = new Image();
     image.src = url;
     await image.decode();
@@ -54,7 +70,7 @@ async function differences(page, url) {
     const want = context.getImageData(0, 0, image.width, image.height).data;
     const canvas = document.getElementById("glidebox-canvas");
     if (canvas.width !== image.width || canvas.height !== image.height) return {count: -1};
-    const have = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    const have = (kept ? window.keptPicture : canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height)).data;
     let count = 0, first = null;
     for (let i = 0; i < want.length; i += 4) {
       if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) {
@@ -62,16 +78,28 @@ async function differences(page, url) {
       }
     }
     return {count, first};
-  }, url);
+  }, url, kept);
 }
 
-// In the page: the ball's centre row (its red pixels) and the leftmost pillar column
-// (magenta below the top wall's rows and above the bottom wall's).
-async function ballAndPillar(page) {
-  return page.evaluate(() => {
+// In the page: the ball's centre row (its red pixels) and the leftmost pillar
+// column (magenta below the top wall's rows and above the bottom wall's), on
+// the canvas, the kept picture (`from` true) or the PNG at the address `from`.
+async function ballAndPillar(page, from = null) {
+  return page.evaluate(async (from) => {
     const canvas = document.getElementById("glidebox-canvas");
-    const {width, height} = canvas;
-    const data = canvas.getContext("2d").getImageData(0, 0, width, height).data;
+    let picture;
+    if (typeof from === "string") {
+      const image = new Image();
+      image.src = from;
+      await image.decode();
+      const scratch = document.createElement("canvas");
+      [scratch.width, scratch.height] = [image.width, image.height];
+      scratch.getContext("2d").drawImage(image, 0, 0);
+      picture = scratch.getContext("2d").getImageData(0, 0, image.width, image.height);
+    } else {
+      picture = from ? window.keptPicture : canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+    }
+    const {width, height, data} = picture;
     const at = (x, y) => (y * width + x) * 4;
     const isMagenta = (x, y) => data[at(x, y)] === 255 && data[at(x, y) + 1] === 0 && data[at(x, y) + 2] === 255;
     const isRed = (x, y) => data[at(x, y)] === 255 && data[at(x, y) + 1] === 0 && data[at(x, y) + 2] === 0;
@@ -85,13 +113,25 @@ async function ballAndPillar(page) {
       }
     }
     return {ballY: redRows ? redSum / redRows : null, pillarX: pillar < width ? pillar : null};
-  });
+  }, from);
 }
+
+// The page as a case loads it: `device` a puppeteer device to emulate first
+// (a phone's screen and touch), `url` another address than the page's.
+async function load(page, {device = null, url = null} = {}) {
+  if (device) await page.emulate(KnownDevices[device]);
+  await page.goto(url || context.origin + "/");
+  await until("the title screen", () => page.evaluate(() => glideboxPage.timing.firstWait !== undefined));
+}
+
+// What the cases share: the page's address and server, the browser.
+const context = {};
 
 async function main() {
   const server = await servePage(pageDir, {"/expected/": path.join(work, "expected")});
   const origin = `http://127.0.0.1:${server.address().port}`;
   const {browser, profile} = await launchChromium(option(args, "--chromium"));
+  Object.assign(context, {server, origin, browser});
   try {
     await browser.defaultBrowserContext().overridePermissions(origin, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
     const page = await browser.newPage();
@@ -100,21 +140,26 @@ async function main() {
     page.on("pageerror", (error) => problems.push(error.message));
     page.on("dialog", (dialog) => {
       dialogs.push(dialog.type());
-      dialog.dismiss();  // leaving the page: stay
+      // Leaving the page: stay, unless the case leaves it on purpose.
+      if (context.leaving) dialog.accept();
+      else dialog.dismiss();
     });
-    await page.goto(origin + "/");
-    await until("the title screen", () => page.evaluate(() => glideboxPage.timing.firstWait !== undefined));
-    await cases[testCase](page);
+    // Most cases play the page as it loads; those that load it their own way say so.
+    const play = cases[testCase];
+    if (!kLoadItself.has(testCase)) await load(page);
+    await play(page);
     check(problems.length === 0, "the page reported errors: " + problems.join("; "));
   } finally {
     await browser.close();
-    server.close();
+    context.server.close();
     fs.rmSync(work, {recursive: true, force: true});
     fs.rmSync(profile, {recursive: true, force: true});
   }
 }
 
 const dialogs = [];
+// The cases that load the page their own way.
+const kLoadItself = new Set(["touch", "copy-menu", "fits", "loading", "frame"]);
 const ended = (page) => page.evaluate(() => !document.getElementById("glidebox-ended").hidden && document.getElementById("glidebox-window").hidden);
 
 const cases = {
@@ -263,17 +308,26 @@ const cases = {
     const layout = () => page.evaluate(() => {
       const canvas = document.getElementById("glidebox-canvas");
       const client = document.getElementById("glidebox-client");
-      return {width: canvas.getBoundingClientRect().width, rendering: getComputedStyle(canvas).imageRendering,
+      const {width, left, top} = canvas.getBoundingClientRect();
+      return {width, left, top, rendering: getComputedStyle(canvas).imageRendering,
               overflowX: client.style.overflowX, overflowY: client.style.overflowY, ratio: devicePixelRatio};
     });
-    for (const [factor, cssWidth] of [[1, 640], [2, 640], [1.5, 640 / 1.5], [3, 640]]) {
-      await page.setViewport({width: 1200, height: 900, deviceScaleFactor: factor});
+    // (Each with a page of another size: headless chromium tells a page of a
+    // new ratio alone only the first time.)
+    const factors = [[1, 640, 1200], [2, 640, 1201], [1.5, 640 / 1.5, 1202], [3, 640, 1203], [1.25, 512, 1204], [1.75, 640 / 1.75, 1205]];
+    for (const [factor, cssWidth, pageWidth] of factors) {
+      await page.setViewport({width: pageWidth, height: 900, deviceScaleFactor: factor});
       const seen = await until("the layout at " + factor, async () => {
         const l = await layout();
         return l.ratio === factor && Math.abs(l.width - cssWidth) < 1 / 32 ? l : null;
       }, 3000).catch(layout);
       check(Math.abs(seen.width - cssWidth) < 1 / 32, `at ${factor} device pixels per CSS pixel the picture is ${seen.width} CSS pixels wide`);
       check(["pixelated", "crisp-edges"].includes(seen.rendering), "the picture is smoothed: " + seen.rendering);
+      // Its corner on a whole device pixel: no row or column blends with the frame.
+      // (Within the 1/64 CSS pixel that the browser's layout counts in.)
+      for (const at of [seen.left, seen.top]) {
+        check(Math.abs(at * factor - Math.round(at * factor)) <= factor / 64, `at ${factor} the picture's corner is at ${seen.left}, ${seen.top}`);
+      }
     }
     await page.setViewport({width: 1200, height: 900, deviceScaleFactor: 1});
     await until("no scroll bars", async () => (await layout()).overflowX === "hidden");
@@ -299,6 +353,229 @@ const cases = {
     await page.goto("about:blank", {timeout: 3000}).catch(() => {});
     check(dialogs.includes("beforeunload"), "leaving the page did not ask; dialogs: " + JSON.stringify(dialogs));
   },
+  // A phone without a keyboard: a tap starts the round, each on-screen key
+  // steers as the replay says the same key read in the same step does (the
+  // picture after it is the replay's, pixel for pixel), the round ends on the
+  // replay's score screen and a tap leaves it for the replay's title screen.
+  // Were the game in the page to differ from the replay's, one of these
+  // pictures would differ.
+  async touch(page) {
+    await load(page, {device: "iPhone 13"});
+    check(await page.evaluate(() => !document.getElementById("glidebox-controls").hidden), "a phone shows no on-screen keys");
+    const labels = await page.evaluate(() => [...document.querySelectorAll("#glidebox-controls button")].map((b) => b.textContent));
+    check(labels.join() === "8上,4止まる,6進む,2下", "the on-screen keys read " + JSON.stringify(labels));
+    // The step a picture shows, from its first pillar (2 pixels a step; it
+    // comes into sight in step 31); before it, step 1 at the earliest.
+    expectedPicture("step-60", "0 key space\n400 key 8\n", ["--max-steps", "60"]);
+    const at60 = (await ballAndPillar(page, "/expected/step-60.png")).pillarX;
+    const stepOf = (seen) => (seen.pillarX === null ? 1 : 60 + (at60 - seen.pillarX) / 2);
+    const middle = async (selector) => {
+      const box = await (await page.$(selector)).boundingBox();
+      return [box.x + box.width / 2, box.y + box.height / 2];
+    };
+    // (The first key comes soon: left alone, the ball falls onto the wall in step 44.)
+    await page.touchscreen.tap(...await middle("#glidebox-canvas"));
+    let script = "0 key space\n";
+    for (const key of ["8", "6", "2", "4"]) {
+      const before = stepOf(await look(page));
+      await page.touchscreen.touchStart(...await middle(`#glidebox-controls [data-key="${key}"]`));
+      await sleep(60);  // held for about three steps: it does not repeat
+      await page.touchscreen.touchEnd();
+      await sleep(200);
+      const shown = stepOf(await until("a pillar", async () => {
+        const seen = await look(page);
+        return seen.pillarX !== null && seen;
+      }));
+      let found = null;
+      for (let step = before; step <= shown && !found; ++step) {
+        const tried = script + `${20 * step} key ${key}\n`;
+        // (Each its own name: the page keeps a picture it has loaded once.)
+        expectedPicture(`tried-${key}-${step}`, tried, ["--max-steps", String(shown)]);
+        if ((await differences(page, `/expected/tried-${key}-${step}.png`, true)).count === 0) found = tried;
+      }
+      check(found, `after the on-screen ${key} the picture of step ${shown} is no replay's with ${key} read in a step from ${before} to ${shown}`);
+      script = found;
+    }
+    const {rounds} = expectedPicture("score", script);
+    check(rounds.length === 1, "the replay's round did not end: " + JSON.stringify(rounds));
+    await until("the replay's score screen", async () => (await differences(page, "/expected/score.png")).count === 0, 20000);
+    expectedPicture("title-again", script + "3600000 key space\n");
+    await page.touchscreen.tap(...await middle("#glidebox-canvas"));
+    await until("the replay's title screen after the tap", async () => (await differences(page, "/expected/title-again.png")).count === 0);
+  },
+
+  // A long press on the picture opens the copy menu; while it is open the game
+  // stands still, as the desktop's menu loop holds it; closed, it goes on.
+  async "copy-menu"(page) {
+    await load(page, {device: "Pixel 5"});
+    const canvas = await (await page.$("#glidebox-canvas")).boundingBox();
+    const [x, y] = [canvas.x + canvas.width / 2, canvas.y + canvas.height / 2];
+    await page.touchscreen.tap(x, y);
+    // Up, so that the round lasts (left alone the ball falls onto the wall in step 44).
+    const up = await (await page.$('#glidebox-controls [data-key="8"]')).boundingBox();
+    await page.touchscreen.tap(up.x + up.width / 2, up.y + up.height / 2);
+    await until("a pillar", async () => (await ballAndPillar(page)).pillarX !== null);
+    await page.touchscreen.touchStart(x, y);
+    await sleep(700);
+    await page.touchscreen.touchEnd();
+    check(await page.evaluate(() => !document.getElementById("glidebox-menu").hidden), "a long press opened no copy menu");
+    const held = await ballAndPillar(page);
+    await sleep(400);
+    check(JSON.stringify(await ballAndPillar(page)) === JSON.stringify(held), "the game moved while the copy menu was open");
+    await page.touchscreen.tap(5, 5);  // outside the menu: closes it
+    check(await page.evaluate(() => document.getElementById("glidebox-menu").hidden), "a tap outside left the menu open");
+    await until("the game going on", async () => JSON.stringify(await ballAndPillar(page)) !== JSON.stringify(held));
+  },
+
+  // The whole window fits a phone's screen upright and on its side, and a
+  // tablet's, with nothing to scroll sideways: the picture as large as fits
+  // in whole device pixels, its corner on a whole device pixel.
+  async fits(page) {
+    context.leaving = true;
+    const devices = ["iPhone 13", "iPhone 13 landscape", "Pixel 5", "Pixel 5 landscape", "iPad Pro 11", "Galaxy Tab S4"];
+    for (const device of devices) {
+      await load(page, {device});
+      const seen = await page.evaluate(() => {
+        const rect = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+        return {window: rect("glidebox-window"), canvas: rect("glidebox-canvas"), close: rect("glidebox-close"),
+                controls: rect("glidebox-controls"), ratio: devicePixelRatio, innerWidth, innerHeight,
+                scrollWidth: document.documentElement.scrollWidth};
+      });
+      const {window: frame, canvas, ratio} = seen;
+      const what = `${device}: ${JSON.stringify(seen)}`;
+      check(seen.scrollWidth <= seen.innerWidth, "the page scrolls sideways on " + what);
+      for (const part of [frame, seen.close, seen.controls]) {
+        check(part.left >= 0 && part.right <= seen.innerWidth + 1e-3 && part.top >= 0 && part.bottom <= seen.innerHeight + 1e-3,
+              "the window does not fit on " + what);
+      }
+      // (Sizes and places within the 1/64 CSS pixel that the browser's layout counts in.)
+      const near = (value, whole) => Math.abs(value - whole) <= ratio / 64;
+      const across = Math.round(canvas.width * ratio / 640);
+      check(across >= 1 && near(canvas.width * ratio, 640 * across), "the picture is not drawn in whole device pixels on " + what);
+      check(near(canvas.height * ratio, 384 * across), "the picture is stretched on " + what);
+      // As large as fits: one device pixel more a picture pixel would not.
+      const larger = across + 1;
+      const roomX = seen.innerWidth - (frame.width - canvas.width);
+      const roomY = seen.innerHeight - (frame.height - canvas.height);
+      check(640 * larger / ratio > roomX + 1e-3 || 384 * larger / ratio > roomY + 1e-3, "the picture could be larger on " + what);
+      for (const at of [canvas.left, canvas.top]) {
+        check(near(at * ratio, Math.round(at * ratio)), "the picture's corner is not on a device pixel on " + what);
+      }
+    }
+  },
+
+  // What a player sees while the page loads and when it cannot: the loading
+  // note on a slow line until the title, then the title; opened as a file, or
+  // without its WebAssembly, a message that says what went wrong.
+  async loading(page) {
+    context.leaving = true;
+    await page.emulateNetworkConditions({download: 200 * 1024, upload: 200 * 1024, latency: 300});
+    await page.goto(context.origin + "/", {waitUntil: "domcontentloaded"});
+    const early = await page.evaluate(() => ({loading: !document.getElementById("glidebox-loading").hidden,
+                                              window: !document.getElementById("glidebox-window").hidden}));
+    check(early.loading && !early.window, "while the program loads the page shows " + JSON.stringify(early));
+    await until("the title screen", () => page.evaluate(() => glideboxPage.timing.firstWait !== undefined), 30000);
+    check(await page.evaluate(() => document.getElementById("glidebox-loading").hidden), "the loading note stays with the title");
+    await page.emulateNetworkConditions(null);
+
+    const failure = async (what) => {
+      await until(what + ": the message", () => page.evaluate(() => !document.getElementById("glidebox-failed").hidden), 10000);
+      return page.evaluate(() => document.getElementById("glidebox-failed").textContent);
+    };
+    // A copy of the page without its WebAssembly.
+    const missing = path.join(work, "missing");
+    fs.cpSync(pageDir, missing, {recursive: true});
+    for (const name of ["glidebox.wasm", "glidebox.wasm.br", "glidebox.wasm.gz"]) fs.rmSync(path.join(missing, name));
+    const server = await servePage(missing);
+    try {
+      await page.goto(`http://127.0.0.1:${server.address().port}/`);
+      const text = await failure("no .wasm");
+      check(/glidebox\.wasm could not be loaded \(HTTP 404/.test(text) && /serve-web\.sh/.test(text), "without its .wasm the page says " + JSON.stringify(text));
+    } finally {
+      server.close();
+    }
+    await page.goto("file://" + path.join(pageDir, "index.html"));
+    const text = await failure("file://");
+    check(/opened as a file/.test(text) && /http\.server/.test(text), "opened as a file the page says " + JSON.stringify(text));
+  },
+
+  // Served as they are by a plain static server the files play the same; served
+  // by serve-web.sh's server they come compressed, and a second load asks only
+  // whether they changed.
+  async serving(page) {
+    expectedPicture("title", "");
+    const answers = new Map();
+    page.on("response", (response) => answers.set(new URL(response.url()).pathname, response));
+    context.leaving = true;
+    await page.reload();
+    await until("the title screen", () => page.evaluate(() => glideboxPage.timing.firstWait !== undefined));
+    for (const name of ["/", "/web_page.js", "/glidebox.js", "/glidebox.wasm"]) {
+      const headers = answers.get(name)?.headers() || {};
+      check(headers["content-encoding"] === "br" && headers["cache-control"] === "no-cache" && headers.etag,
+            `${name} came with ${JSON.stringify(headers)}`);
+    }
+    const plain = await servePage(pageDir, {"/expected/": path.join(work, "expected")}, {plain: true});
+    try {
+      answers.clear();
+      await page.goto(`http://127.0.0.1:${plain.address().port}/`);
+      await until("the title screen from a plain server", () => page.evaluate(() => glideboxPage.timing.firstWait !== undefined));
+      check(!answers.get("/glidebox.wasm").headers()["content-encoding"], "the plain server compressed");
+      const {count} = await differences(page, "/expected/title.png");
+      check(count === 0, `from a plain server the title differs from the replay's in ${count} pixels`);
+    } finally {
+      plain.close();
+    }
+  },
+
+  // After one load with the network, a reload without it plays: the title, and
+  // a key starts the round.
+  async offline(page) {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await until("the page's files kept", () => page.evaluate(async () => {
+      const names = await caches.keys();
+      return names.length === 1 && /^glidebox-[0-9a-f]{16}$/.test(names[0]) && (await (await caches.open(names[0])).keys()).length >= 9;
+    }));
+    context.server.close();
+    context.server.closeAllConnections();
+    await page.setOfflineMode(true);
+    context.leaving = true;
+    await page.reload();
+    await until("the title screen offline", () => page.evaluate(() => glideboxPage.timing.firstWait !== undefined));
+    await page.keyboard.press("Space");
+    await until("a round offline", async () => (await ballAndPillar(page)).pillarX !== null);
+  },
+
+  // Inside another site's frame the page has no keyboard focus at first: the
+  // picture says "click to play" until a click gives it the focus, and then
+  // the keys play.
+  async frame(page) {
+    const host = await new Promise((resolve) => {
+      const server = http.createServer((request, response) => response.writeHead(200, {"Content-Type": "text/html"})
+        .end(`<!DOCTYPE html><input id="elsewhere" autofocus><iframe src="${context.origin}/" width="700" height="500"></iframe>`));
+      server.listen(0, "127.0.0.1", () => resolve(server));
+    });
+    try {
+      // Another origin: localhost, not 127.0.0.1.
+      await page.goto(context.origin + "/");  // (the page's first load, as the frame's)
+      await page.goto(`http://localhost:${host.address().port}/`);
+      await page.focus("#elsewhere");
+      const frame = await until("the frame", async () => page.frames().find((f) => f.url().startsWith(context.origin)));
+      await until("the title in the frame", () => frame.evaluate(() => glideboxPage.timing.firstWait !== undefined));
+      const hint = () => frame.evaluate(() => !document.getElementById("glidebox-hint").hidden);
+      check(await hint(), "the frame without the focus shows no hint");
+      await (await frame.$("#glidebox-canvas")).click();
+      await until("the hint gone after the click", async () => !(await hint()));
+      await page.keyboard.press("Space");
+      await until("a round by a key", async () => (await frame.evaluate(() => {
+        const data = document.getElementById("glidebox-canvas").getContext("2d").getImageData(0, 0, 640, 384).data;
+        for (let i = 0; i < data.length; i += 4) if (data[i] === 255 && data[i + 1] === 0 && data[i + 2] === 0) return true;
+        return false;
+      })));
+    } finally {
+      host.close();
+    }
+  },
+
 };
 
 if (!cases[testCase] || !option(args, "--page") || !replay) {

@@ -15,12 +15,17 @@ globalThis.glideboxPage = {
   destroyWindow() {
     this.calls.push("destroy");
   },
-  present(rgba, width, x, y, w, h) {
-    this.calls.push(`present ${x} ${y} ${w} ${h}`);
-    for (let row = y; row < y + h; ++row) {
-      const start = (row * width + x) * 4;
-      this.canvas.set(HEAPU8.subarray(rgba + start, rgba + start + w * 4), start);
+  present(rgba, width, boxes) {
+    const shown = [];
+    for (let i = 0; i < boxes.length; i += 4) {
+      const [x, y, w, h] = boxes.slice(i, i + 4);
+      shown.push(`${x} ${y} ${w} ${h}`);
+      for (let row = y; row < y + h; ++row) {
+        const start = (row * width + x) * 4;
+        this.canvas.set(HEAPU8.subarray(rgba + start, rgba + start + w * 4), start);
+      }
     }
+    this.calls.push("present " + shown.join(", "));
   },
   // The canvas pixel as 0xRRGGBB.
   pixel(x, y) {
@@ -33,6 +38,17 @@ globalThis.glideboxPage = {
   },
   nextEvent() {
     if (!this.events.length) throw new Error("the program waits for an event the test never queues");
+    return Promise.resolve();
+  },
+  // The copy menu: open while the test says so; the program's wait for it to
+  // close closes it.
+  menuIsOpen: false,
+  menuOpen() {
+    return this.menuIsOpen;
+  },
+  menuClosed() {
+    this.calls.push("menu wait");
+    this.menuIsOpen = false;
     return Promise.resolve();
   },
   sleep(milliseconds) {

@@ -31,6 +31,7 @@ EM_JS(char*, take_page_calls, (), {
   return buffer;
 });
 EM_JS(int, canvas_pixel, (int x, int y), { return glideboxPage.pixel(x, y); });
+EM_JS(void, open_menu, (), { glideboxPage.menuIsOpen = true; });
 // clang-format on
 
 }  // namespace
@@ -99,7 +100,26 @@ TEST_F(WebWindowTest, DestroyingTheWindowDropsItsMessagesButNotTheQuit) {
   EXPECT_THAT(TakeAll(), ElementsAre("quit"));
 }
 
-TEST_F(WebWindowTest, TheCanvasStartsWholeAndGetsOnlyWhatDiffersAtEachRest) {
+TEST_F(WebWindowTest, AnOpenCopyMenuHoldsEveryLookAtTheMessagesUntilItCloses) {
+  // (The copy menu's own loop on the desktop: the program stands still.)
+  PageCalls();
+  open_menu();
+  queue_page_event("copy-text");  // the menu's command, which closes it
+  EXPECT_TRUE(windows_.PeekMessage(false));
+  EXPECT_THAT(PageCalls(), ElementsAre("menu wait"));
+  open_menu();
+  EXPECT_TRUE(windows_.TakeMessage(false));
+  EXPECT_THAT(PageCalls(), ElementsAre("menu wait"));
+  open_menu();
+  queue_page_event("close");
+  windows_.WaitMessage();
+  EXPECT_THAT(PageCalls(), ElementsAre("menu wait"));
+  // A closed menu holds nothing.
+  EXPECT_TRUE(windows_.PeekMessage(false));
+  EXPECT_THAT(PageCalls(), IsEmpty());
+}
+
+TEST_F(WebWindowTest, TheCanvasStartsWholeAndGetsOnlyTheBoxesThatDifferAtEachRest) {
   EXPECT_THAT(PageCalls(), ElementsAre("create", "present 0 0 64 32"));
   EXPECT_EQ(canvas_pixel(3, 4), 0x00FF00);
 
@@ -110,9 +130,9 @@ TEST_F(WebWindowTest, TheCanvasStartsWholeAndGetsOnlyWhatDiffersAtEachRest) {
   windows_.Invalidate({40, 20, 1, 1});
   windows_.PeekMessage(false);
   EXPECT_THAT(PageCalls(), IsEmpty());
-  // At the rest between two steps, one hand-over of what differs.
+  // At the rest between two steps, one hand-over of the boxes that differ.
   windows_.Sleep(0);
-  EXPECT_THAT(PageCalls(), ElementsAre("present 10 10 31 11"));
+  EXPECT_THAT(PageCalls(), ElementsAre("present 10 10 2 2, 40 20 1 1"));
   EXPECT_EQ(canvas_pixel(11, 11), 0xFF0000);
   EXPECT_EQ(canvas_pixel(40, 20), 0x0000FF);
   // Pixels drawn again in their own colours hand nothing over.

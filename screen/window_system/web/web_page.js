@@ -1,6 +1,9 @@
 // The page's side of the browser's window system (web_window_system.cpp calls
 // the glideboxPage object): the window drawn by the page, its canvas, the copy
-// menu, the message boxes, the keyboard, the clipboard and the alert sound.
+// menu, the message boxes, the keyboard and the on-screen keys of a touch
+// screen, the clipboard and the alert sound; and the page's own business: the
+// program's loading, a load that fails, the hint while the page has no
+// keyboard focus, the offline copy.
 // The program runs on the page's one thread and gives it back while it sleeps
 // or waits; events wait here until the program takes them.
 "use strict";
@@ -10,9 +13,10 @@ const glideboxPage = (() => {
   const events = [];
   let wake = null;  // resolves the program's wait for an event
   let running = false;
-  let picture = null;  // {width, height, cellWidth, cellHeight, image}
-  let box = null;      // the open message box: {buttons, answers, finish}
+  let picture = null;  // {width, height, cellWidth, cellHeight, context, image, scroll}
+  let box = null;      // the open message box: {answers, elements, finish}
   let menu = null;     // the open copy menu
+  let menuWaiters = [];  // the program's waits for the menu to close
   const timing = {};   // milliseconds since the page's start, for the measurements
 
   function push(event) {
@@ -44,7 +48,9 @@ const glideboxPage = (() => {
     stringToUTF8(text, buffer, size);
     return buffer;
   }
+  let keyboardUsed = false;
   window.addEventListener("keydown", (e) => {
+    keyboardUsed = true;
     if (box) return boxKey(e);
     if (menu) return menuKey(e);
     if (!running || !picture) return;
@@ -61,21 +67,111 @@ const glideboxPage = (() => {
     push("up\t" + e.code + "\t" + e.key + "\t" + flags(e));
   });
 
+  // --- touch -----------------------------------------------------------------
+  // The on-screen keys send what the keys they stand for send: key-down (the
+  // program makes its character) when pressed, key-up when let go; nothing
+  // repeats, as no key repeats without a keyboard. A tap on the picture is a
+  // press of the space bar, a key that types something.
+  const kSpace = ["Space", " "];
+  function keyDown([code, key]) {
+    if (running && picture && !box) push("down\t" + code + "\t" + key + "\t");
+  }
+  function keyUp([code, key]) {
+    if (running && picture && !box) push("up\t" + code + "\t" + key + "\t");
+  }
+  let touchLayout = false;
+  function useTouchLayout() {
+    if (touchLayout) return;
+    touchLayout = true;
+    $("glidebox-controls").hidden = false;
+    document.body.classList.add("glidebox-touch");
+    layOut();
+  }
+  for (const button of document.querySelectorAll("#glidebox-controls button")) {
+    const key = [button.dataset.code, button.dataset.key];
+    let held = null;  // the pointer that holds it
+    const release = (e) => {
+      if (held !== e.pointerId) return;
+      held = null;
+      button.classList.remove("held");
+      keyUp(key);
+    };
+    button.addEventListener("pointerdown", (e) => {
+      e.preventDefault();
+      if (menu) return closeMenu();
+      if (held !== null) return;
+      held = e.pointerId;
+      button.setPointerCapture?.(e.pointerId);
+      button.classList.add("held");
+      keyDown(key);
+    });
+    button.addEventListener("pointerup", release);
+    button.addEventListener("pointercancel", release);
+    button.addEventListener("lostpointercapture", release);
+    button.addEventListener("contextmenu", (e) => e.preventDefault());
+  }
+  // On the picture: a tap, or a long press that opens the copy menu.
+  const kLongPress = 500;  // milliseconds
+  let press = null;  // {id, x, y, timer}
+  function cancelPress() {
+    if (press) clearTimeout(press.timer);
+    press = null;
+  }
+  $("glidebox-canvas").addEventListener("pointerdown", (e) => {
+    if (e.pointerType === "mouse" || !running) return;
+    cancelPress();
+    const {clientX: x, clientY: y} = e;
+    press = {id: e.pointerId, x, y, timer: setTimeout(() => {
+      press = null;
+      openMenu(x, y);
+    }, kLongPress)};
+  });
+  $("glidebox-canvas").addEventListener("pointermove", (e) => {
+    if (press && press.id === e.pointerId && Math.hypot(e.clientX - press.x, e.clientY - press.y) > 10) cancelPress();
+  });
+  $("glidebox-canvas").addEventListener("pointerup", (e) => {
+    if (!press || press.id !== e.pointerId) return;
+    cancelPress();
+    keyDown(kSpace);
+    keyUp(kSpace);
+  });
+  $("glidebox-canvas").addEventListener("pointercancel", cancelPress);
+  // A touch before any key: a player without a keyboard.
+  window.addEventListener("pointerdown", (e) => {
+    if (e.pointerType === "touch" && !keyboardUsed) useTouchLayout();
+  }, true);
+
   // --- the window ------------------------------------------------------------
-  // Whole device pixels per picture pixel, never smoothed, by the program's rule.
+  // Whole device pixels per picture pixel, never smoothed, by the program's
+  // rule: a keyboard's page shows the window at the display's own scale, with
+  // scroll bars where the page is too small; a touch screen's page fills the
+  // screen with it, the on-screen keys below it (portrait) or beside it.
   function layOut() {
     if (!picture) return;
     const ratio = window.devicePixelRatio || 1;
-    const cssPerPixel = Module._glidebox_css_pixels_per_picture_pixel(ratio);
-    const canvas = $("glidebox-canvas");
+    const frame = $("glidebox-window"), main = $("glidebox-main"), client = $("glidebox-client");
+    const canvas = $("glidebox-canvas"), controls = $("glidebox-controls");
+    // The page's room for the picture: what the margins, the frame, the
+    // client area's border and the on-screen keys leave of the page's width
+    // and height, measured with the picture out of the way (a phone lays out
+    // a page wider than its screen when something in it is wider).
+    client.style.overflow = "hidden";
+    canvas.style.width = canvas.style.height = client.style.width = client.style.height = "0px";
+    const pageWidth = document.documentElement.clientWidth, pageHeight = document.documentElement.clientHeight;
+    const portrait = pageHeight >= pageWidth;
+    document.body.classList.toggle("glidebox-portrait", portrait);
+    const margin = touchLayout ? 0 : 8;
+    const spareWidth = pageWidth - 2 * margin - (frame.offsetWidth - main.offsetWidth) -
+                       (client.offsetWidth - client.clientWidth) - (touchLayout && !portrait ? controls.offsetWidth : 0);
+    const spareHeight = pageHeight - 2 * margin - (frame.offsetHeight - main.offsetHeight) -
+                        (client.offsetHeight - client.clientHeight) - (touchLayout && portrait ? controls.offsetHeight : 0);
+    const cssPerPixel = touchLayout
+      ? Module._glidebox_css_pixels_per_picture_pixel_to_fit(picture.width, picture.height, spareWidth, spareHeight, ratio)
+      : Module._glidebox_css_pixels_per_picture_pixel(ratio);
     canvas.style.width = picture.width * cssPerPixel + "px";
     canvas.style.height = picture.height * cssPerPixel + "px";
     // The client area: the picture, or what the page leaves of it; the scroll
     // bars as the shared rule says (whole cells).
-    const client = $("glidebox-client");
-    const frame = $("glidebox-window");
-    const spareWidth = window.innerWidth - (frame.offsetWidth - client.clientWidth) - 16;
-    const spareHeight = window.innerHeight - (frame.offsetHeight - client.clientHeight) - 16;
     const fit = (spare, size) => Math.max(0, Math.min(size, Module._glidebox_picture_pixels_in(spare, cssPerPixel)));
     const fitWidth = fit(spareWidth, picture.width), fitHeight = fit(spareHeight, picture.height);
     const across = Module._glidebox_scroll_max(picture.width / picture.cellWidth, picture.cellWidth, fitWidth);
@@ -85,7 +181,27 @@ const glideboxPage = (() => {
     client.style.width = fitWidth * cssPerPixel + "px";
     client.style.height = fitHeight * cssPerPixel + "px";
     picture.scroll = {across, down, cssPerPixel, ratio};
+    // The picture's corner on a whole device pixel, so that no row or column
+    // of it is blended with the frame: the window is moved by the fraction.
+    frame.style.left = frame.style.top = "0px";
+    const corner = canvas.getBoundingClientRect();
+    const nudge = (at) => (Math.ceil(at * ratio - 1e-3) - at * ratio) / ratio;
+    frame.style.left = nudge(corner.left + window.scrollX) + "px";
+    frame.style.top = nudge(corner.top + window.scrollY) + "px";
     snapScroll();
+    watchRatio(ratio);
+  }
+  // A new device pixel ratio (zoom, another screen) may change the scale alone:
+  // the resolution query of the ratio no longer holds then.
+  function ratioChanged() {
+    if (picture && picture.scroll && picture.scroll.ratio !== window.devicePixelRatio) layOut();
+  }
+  let ratioQuery = null;
+  function watchRatio(ratio) {
+    if (ratioQuery && ratioQuery.ratio === ratio) return;
+    if (ratioQuery) ratioQuery.list.removeEventListener("change", ratioChanged);
+    ratioQuery = {ratio, list: matchMedia(`(resolution: ${ratio}dppx)`)};
+    ratioQuery.list.addEventListener("change", ratioChanged);
   }
   function snapScroll() {
     const client = $("glidebox-client");
@@ -108,6 +224,7 @@ const glideboxPage = (() => {
     context.imageSmoothingEnabled = false;
     picture = {width, height, cellWidth, cellHeight, context, image: context.createImageData(width, height)};
     $("glidebox-ended").hidden = true;
+    $("glidebox-loading").hidden = true;  // (before the layout: it takes room above the window)
     $("glidebox-window").hidden = false;
     running = true;
     layOut();
@@ -115,37 +232,43 @@ const glideboxPage = (() => {
   function destroyWindow() {
     closeMenu();
     picture = null;
+    pending = [];
     $("glidebox-window").hidden = true;
   }
-  // The program's picture (RGBA in its memory) goes onto the canvas at most
-  // once per animation frame: a second present within a frame waits for the
-  // next one, and then puts whatever the picture is by then.
-  let pending = null;          // {rgba, width, left, top, right, bottom}
-  let putThisFrame = false;
-  function put() {
-    const {rgba, width, left, top, right, bottom} = pending;
-    pending = null;
-    putThisFrame = true;
-    const start = top * width * 4;
-    picture.image.data.set(HEAPU8.subarray(rgba + start, rgba + bottom * width * 4), start);
-    picture.context.putImageData(picture.image, 0, 0, left, top, right - left, bottom - top);
+  // The program's picture (RGBA in its memory, always the last presentation
+  // where it changed) goes onto the canvas box by box, at most once per
+  // animation frame: a hand-over within a frame that has had one waits for
+  // the next frame, and then puts what its boxes hold by then. Animation
+  // frames are asked for only while hand-overs come.
+  let pending = [];       // [{rgba, width, x, y, w, h}] boxes waiting for the next frame
+  let frameAsked = false; // a hand-over has been put since the last animation frame
+  function put({rgba, width, x, y, w, h}) {
+    const data = picture.image.data;
+    for (let row = y; row < y + h; ++row) {
+      const start = (row * width + x) * 4;
+      data.set(HEAPU8.subarray(rgba + start, rgba + start + w * 4), start);
+    }
+    picture.context.putImageData(picture.image, 0, 0, x, y, w, h);
   }
   function frame() {
-    putThisFrame = false;
-    // A new device pixel ratio (zoom, another screen) may change the scale alone.
-    if (picture && picture.scroll && picture.scroll.ratio !== window.devicePixelRatio) layOut();
-    if (pending && picture) put();
+    frameAsked = false;
+    if (!pending.length || !picture) return void (pending = []);
+    pending.forEach(put);
+    pending = [];
+    frameAsked = true;
     requestAnimationFrame(frame);
   }
-  requestAnimationFrame(frame);
-  function present(rgba, width, x, y, w, h) {
+  function present(rgba, width, boxes) {
     if (!picture) return;
-    if (pending) {
-      x = Math.min(x, pending.left), y = Math.min(y, pending.top);
-      w = Math.max(x + w, pending.right) - x, h = Math.max(y + h, pending.bottom) - y;
+    for (let i = 0; i < boxes.length; i += 4) {
+      const handed = {rgba, width, x: boxes[i], y: boxes[i + 1], w: boxes[i + 2], h: boxes[i + 3]};
+      if (frameAsked) pending.push(handed);
+      else put(handed);
     }
-    pending = {rgba, width, left: x, top: y, right: x + w, bottom: y + h};
-    if (!putThisFrame) put();
+    if (!frameAsked) {
+      frameAsked = true;
+      requestAnimationFrame(frame);
+    }
   }
   function setTextCursor(visible, column, row) {
     const cursor = $("glidebox-cursor");
@@ -173,16 +296,21 @@ const glideboxPage = (() => {
   }
   function openMenu(x, y) {
     closeMenu();
+    if (!running || !picture || box) return;
     menu = $("glidebox-menu");
-    menu.style.left = x + "px";
-    menu.style.top = y + "px";
     menu.hidden = false;
-    $("glidebox-submenu").hidden = false;
+    // Inside the page, its submenu too.
+    const wide = menu.offsetWidth + $("glidebox-submenu").offsetWidth, high = menu.offsetHeight;
+    menu.style.left = Math.max(0, Math.min(x, window.innerWidth - wide)) + "px";
+    menu.style.top = Math.max(0, Math.min(y, window.innerHeight - high)) + "px";
   }
   function closeMenu() {
     if (!menu) return;
     menu.hidden = true;
     menu = null;
+    const waiters = menuWaiters;
+    menuWaiters = [];
+    waiters.forEach((resolve) => resolve());
   }
   function choose(command) {
     closeMenu();
@@ -306,21 +434,80 @@ const glideboxPage = (() => {
     }
   }
 
+  // --- loading ---------------------------------------------------------------
+  // The page says what went wrong, and how to serve the folder, instead of
+  // staying empty.
+  function failed(what) {
+    if (running) return;
+    $("glidebox-loading").hidden = true;
+    $("glidebox-failed-why").textContent = what;
+    $("glidebox-failed").hidden = false;
+  }
+  const kServe = "glidebox.wasm could not be loaded";
+  // The program (glidebox.js) compiles the WebAssembly this page fetches: the
+  // fetch starts as the page starts, beside the script's, and compiles as it comes.
+  function instantiate(imports, receive) {
+    const wasm = fetch("glidebox.wasm", {credentials: "same-origin"}).then((response) => {
+      if (!response.ok) throw new Error(`${kServe} (HTTP ${response.status} ${response.statusText})`);
+      return response;
+    });
+    const compiled = WebAssembly.instantiateStreaming
+      ? WebAssembly.instantiateStreaming(wasm, imports).catch(async (error) => {
+          // A server that sends no application/wasm: compiled whole instead.
+          if (!(error instanceof TypeError) || /could not be loaded/.test(error.message)) throw error;
+          return WebAssembly.instantiate(await (await wasm).clone().arrayBuffer(), imports);
+        })
+      : wasm.then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.instantiate(bytes, imports));
+    compiled.then(({instance, module}) => receive(instance, module),
+                  (error) => failed(/could not be loaded/.test(error.message) ? error.message : `${kServe}: ${error.message}`));
+    return {};
+  }
+  function start() {
+    if (location.protocol === "file:") return failed("the page was opened as a file, and a browser loads no WebAssembly from files");
+    if (typeof WebAssembly !== "object") return failed("this browser runs no WebAssembly");
+    window.Module = {
+      instantiateWasm: instantiate,
+      onAbort: (what) => failed(`the program stopped while loading: ${what}`),
+    };
+    const script = document.createElement("script");
+    script.src = "glidebox.js";
+    script.onerror = () => failed("glidebox.js could not be loaded");
+    document.body.append(script);
+  }
+  // The offline copy: once the title is up (nothing competes with the program's
+  // own download), the service worker keeps the page's files.
+  function keepOffline() {
+    if (!navigator.serviceWorker || !window.isSecureContext) return;
+    navigator.serviceWorker.register("service_worker.js").catch((e) => console.warn("glidebox: no offline copy:", e));
+  }
+
+  // --- keyboard focus --------------------------------------------------------
+  // Without the keyboard's focus (inside another site's frame, say) keys go
+  // elsewhere: the picture says so until a click gives the page the focus.
+  function showFocus() {
+    $("glidebox-hint").hidden = document.hasFocus() || touchLayout;
+  }
+  window.addEventListener("focus", showFocus);
+  window.addEventListener("blur", showFocus);
+  $("glidebox-hint").addEventListener("pointerdown", () => window.focus());
+
   // --- the page --------------------------------------------------------------
   // The page loads this script after its elements.
   {
     $("glidebox-close").addEventListener("click", () => running && push("close"));
     $("glidebox-canvas").addEventListener("contextmenu", (e) => {
       e.preventDefault();
+      cancelPress();
       if (running) openMenu(e.clientX, e.clientY);
     });
     $("glidebox-copy-text").addEventListener("click", () => choose("copy-text"));
     $("glidebox-copy-picture").addEventListener("click", () => choose("copy-picture"));
-    document.addEventListener("mousedown", (e) => {
-      if (menu && !menu.contains(e.target)) closeMenu();
+    document.addEventListener("pointerdown", (e) => {
+      if (menu && !menu.contains(e.target) && !$("glidebox-controls").contains(e.target)) closeMenu();
     });
     $("glidebox-client").addEventListener("scroll", snapScroll);
     $("glidebox-restart").addEventListener("click", () => location.reload());
+    if (matchMedia("(pointer: coarse)").matches) useTouchLayout();
   }
   window.addEventListener("resize", layOut);
   // While the game runs, leaving the page asks first.
@@ -329,6 +516,7 @@ const glideboxPage = (() => {
     e.preventDefault();
     e.returnValue = "";
   });
+  start();
 
   return {
     createWindow, setCopyMenu, destroyWindow, present, setTextCursor, programEnded, messageBox, copyText, copyPicture,
@@ -336,9 +524,15 @@ const glideboxPage = (() => {
     takeEvent: () => (events.length ? events.shift() : null),
     nextEvent: () => {
       // The first wait is the title screen's key wait, its picture just presented.
-      if (timing.firstWait === undefined) timing.firstWait = performance.now();
+      if (timing.firstWait === undefined) {
+        timing.firstWait = performance.now();
+        showFocus();
+        keepOffline();
+      }
       return events.length ? Promise.resolve() : new Promise((resolve) => (wake = resolve));
     },
+    menuOpen: () => menu !== null,
+    menuClosed: () => (menu ? new Promise((resolve) => menuWaiters.push(resolve)) : Promise.resolve()),
     timing,
     // A zero sleep only gives the browser a turn: a message to ourselves, which
     // (unlike a timer of 0, held back 4 ms when nested) comes as soon as the
