@@ -15,7 +15,8 @@ globalThis.glideboxPage = {
   destroyWindow() {
     this.calls.push("destroy");
   },
-  present(rgba, width, boxes) {
+  present(rgba, width, at, count) {
+    const boxes = Array.from(HEAP32.subarray(at >> 2, (at >> 2) + count * 4));
     const shown = [];
     for (let i = 0; i < boxes.length; i += 4) {
       const [x, y, w, h] = boxes.slice(i, i + 4);

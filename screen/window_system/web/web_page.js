@@ -13,7 +13,7 @@ const glideboxPage = (() => {
   const events = [];
   let wake = null;  // resolves the program's wait for an event
   let running = false;
-  let picture = null;  // {width, height, cellWidth, cellHeight, context, image, scroll}
+  let picture = null;  // {width, height, cellWidth, cellHeight, context, scroll, mirror, rgba}
   let box = null;      // the open message box: {answers, elements, finish}
   let menu = null;     // the open copy menu
   let menuWaiters = [];  // the program's waits for the menu to close
@@ -222,7 +222,7 @@ const glideboxPage = (() => {
     canvas.height = height;
     const context = canvas.getContext("2d", {alpha: false});
     context.imageSmoothingEnabled = false;
-    picture = {width, height, cellWidth, cellHeight, context, image: context.createImageData(width, height)};
+    picture = {width, height, cellWidth, cellHeight, context};
     $("glidebox-ended").hidden = true;
     $("glidebox-loading").hidden = true;  // (before the layout: it takes room above the window)
     $("glidebox-window").hidden = false;
@@ -236,39 +236,43 @@ const glideboxPage = (() => {
     $("glidebox-window").hidden = true;
   }
   // The program's picture (RGBA in its memory, always the last presentation
-  // where it changed) goes onto the canvas box by box, at most once per
-  // animation frame: a hand-over within a frame that has had one waits for
-  // the next frame, and then puts what its boxes hold by then. Animation
-  // frames are asked for only while hand-overs come.
-  let pending = [];       // [{rgba, width, x, y, w, h}] boxes waiting for the next frame
+  // where it changed) goes onto the canvas box by box, straight from that
+  // memory, at most once per animation frame: a hand-over within a frame that
+  // has had one waits for the next frame, and then puts what its boxes hold by
+  // then. Animation frames are asked for only while hand-overs come.
+  let pending = [];       // x, y, width, height of each box waiting for the next frame
   let frameAsked = false; // a hand-over has been put since the last animation frame
-  function put({rgba, width, x, y, w, h}) {
-    const data = picture.image.data;
-    for (let row = y; row < y + h; ++row) {
-      const start = (row * width + x) * 4;
-      data.set(HEAPU8.subarray(rgba + start, rgba + start + w * 4), start);
+  let shown = null;       // {rgba, width}: where the picture lies in the program's memory
+  function put(boxes) {
+    // The picture's pixels as canvas pixels, made again when the program's
+    // memory has grown (its old view is gone then).
+    let mirror = picture.mirror;
+    if (!mirror || mirror.data.buffer !== HEAPU8.buffer || picture.rgba !== shown.rgba) {
+      const bytes = new Uint8ClampedArray(HEAPU8.buffer, shown.rgba, shown.width * picture.height * 4);
+      mirror = picture.mirror = new ImageData(bytes, shown.width, picture.height);
+      picture.rgba = shown.rgba;
     }
-    picture.context.putImageData(picture.image, 0, 0, x, y, w, h);
+    for (let i = 0; i < boxes.length; i += 4) {
+      picture.context.putImageData(mirror, 0, 0, boxes[i], boxes[i + 1], boxes[i + 2], boxes[i + 3]);
+    }
   }
   function frame() {
     frameAsked = false;
     if (!pending.length || !picture) return void (pending = []);
-    pending.forEach(put);
+    put(pending);
     pending = [];
     frameAsked = true;
     requestAnimationFrame(frame);
   }
-  function present(rgba, width, boxes) {
+  // `boxes`: `count` rectangles x, y, width, height at `at` in the program's memory.
+  function present(rgba, width, at, count) {
     if (!picture) return;
-    for (let i = 0; i < boxes.length; i += 4) {
-      const handed = {rgba, width, x: boxes[i], y: boxes[i + 1], w: boxes[i + 2], h: boxes[i + 3]};
-      if (frameAsked) pending.push(handed);
-      else put(handed);
-    }
-    if (!frameAsked) {
-      frameAsked = true;
-      requestAnimationFrame(frame);
-    }
+    shown = {rgba, width};
+    const boxes = HEAP32.subarray(at >> 2, (at >> 2) + count * 4);
+    if (frameAsked) return void pending.push(...boxes);
+    put(boxes);
+    frameAsked = true;
+    requestAnimationFrame(frame);
   }
   function setTextCursor(visible, column, row) {
     const cursor = $("glidebox-cursor");

@@ -31,7 +31,7 @@ EM_JS(void, page_destroy_window, (), { glideboxPage.destroyWindow(); });
 // `boxes`: `count` rectangles x, y, width, height of the picture, whose pixels
 // in `rgba` (the whole picture, `width` pixels a row) go onto the canvas.
 EM_JS(void, page_present, (const std::uint8_t* rgba, int width, const int* boxes, int count), {
-  glideboxPage.present(rgba, width, Array.from(HEAP32.subarray(boxes >> 2, (boxes >> 2) + count * 4)));
+  glideboxPage.present(rgba, width, boxes, count);
 });
 EM_JS(void, page_set_text_cursor, (int visible, int column, int row), {
   glideboxPage.setTextCursor(visible != 0, column, row);
