@@ -12,15 +12,19 @@ const GlyphTableSize* FindGlyphSize(const GlyphTable& table, int cell_width, int
 }
 
 std::optional<std::size_t> FindGlyph(const GlyphTableSize& size, std::uint16_t code) {
-  const std::uint16_t* end = size.codes + size.count;
-  const std::uint16_t* found = std::lower_bound(size.codes, end, code);
-  if (found == end || *found != code) return std::nullopt;
-  return static_cast<std::size_t>(found - size.codes);
+  // The last run that starts at or before `code`.
+  const GlyphCodeRun* end = size.runs + size.run_count;
+  const GlyphCodeRun* after =
+      std::upper_bound(size.runs, end, code, [](std::uint16_t c, const GlyphCodeRun& run) { return c < run.first; });
+  if (after == size.runs) return std::nullopt;
+  const GlyphCodeRun& run = after[-1];
+  if (code - run.first >= run.count) return std::nullopt;
+  return static_cast<std::size_t>(run.index) + (code - run.first);
 }
 
 const std::uint8_t* GlyphBits(const GlyphTableSize& size, std::size_t index) {
-  const std::size_t one_byte = GlyphRowBytes(1, size.cell_width) * static_cast<std::size_t>(size.cell_height);
-  const std::size_t two_byte = GlyphRowBytes(2, size.cell_width) * static_cast<std::size_t>(size.cell_height);
+  const std::size_t one_byte = GlyphBytes(1, size.cell_width, size.cell_height);
+  const std::size_t two_byte = GlyphBytes(2, size.cell_width, size.cell_height);
   if (index < size.one_byte_count) return size.bits + index * one_byte;
   return size.bits + size.one_byte_count * one_byte + (index - size.one_byte_count) * two_byte;
 }

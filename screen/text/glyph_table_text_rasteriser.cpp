@@ -8,12 +8,6 @@
 
 namespace glidebox {
 
-namespace {
-
-bool Bit(const std::uint8_t* row, int column) { return (row[column >> 3] & (0x80u >> (column & 7))) != 0; }
-
-}  // namespace
-
 GlyphTableTextRasteriser::GlyphTableTextRasteriser(const GlyphTable& table,
                                                    std::function<void(const std::string&)> report)
     : table_(table), report_(std::move(report)) {}
@@ -33,12 +27,10 @@ PixelRect GlyphTableTextRasteriser::Draw(std::uint32_t* pixels, int width, int h
     }
     const CellBox shown = walk.Paint(InkOf(*state, *index));
     const std::uint8_t* bits = GlyphBits(*state->size, *index);
-    const std::size_t row_bytes = GlyphRowBytes(static_cast<int>(character.size()), cell_width);
     for (int row = shown.top; row < shown.bottom; ++row) {
-      const std::uint8_t* row_bits = bits + static_cast<std::size_t>(row) * row_bytes;
       std::uint32_t* out = pixels + static_cast<std::size_t>(walk.cell_y() + row) * static_cast<std::size_t>(width);
       for (int column = shown.left; column < shown.right; ++column) {
-        if (Bit(row_bits, column)) out[walk.cell_x() + column] = rgb;
+        if (GlyphPixel(bits, cell_width, cell_height, column, row)) out[walk.cell_x() + column] = rgb;
       }
     }
   }
@@ -68,12 +60,11 @@ const CellBox& GlyphTableTextRasteriser::InkOf(SizeState& state, std::size_t ind
   const GlyphTableSize& size = *state.size;
   const int cells = index < size.one_byte_count ? 1 : 2;
   const int box_width = cells * size.cell_width;
-  const std::size_t row_bytes = GlyphRowBytes(cells, size.cell_width);
   const std::uint8_t* bits = GlyphBits(size, index);
   ink = {box_width, size.cell_height, 0, 0};
   for (int row = 0; row < size.cell_height; ++row) {
     for (int column = 0; column < box_width; ++column) {
-      if (!Bit(bits + static_cast<std::size_t>(row) * row_bytes, column)) continue;
+      if (!GlyphPixel(bits, size.cell_width, size.cell_height, column, row)) continue;
       ink.left = std::min(ink.left, column);
       ink.right = std::max(ink.right, column + 1);
       ink.top = std::min(ink.top, row);
