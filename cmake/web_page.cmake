@@ -2,6 +2,7 @@
 # Finishes the browser build's page folder (cmake -P, after the program, the
 # page's files and the icons are in it):
 #   cmake -DPAGE=DIR -DSOURCE=DIR -DCOPY_LICENCES=SCRIPT -DBROTLI=PROGRAM -DGZIP=PROGRAM -P web_page.cmake
+# - web_page.js without its whole-line comments and indentation;
 # - the licence texts the page links (LICENSE.txt, licences/);
 # - service_worker.js from SOURCE/service_worker.js, its cache named after the
 #   build: the SHA-256 of every file it keeps, so that any change makes a new one;
@@ -12,6 +13,13 @@ foreach(variable PAGE SOURCE COPY_LICENCES BROTLI GZIP)
     message(FATAL_ERROR "web_page.cmake needs -D${variable}=...")
   endif()
 endforeach()
+
+# The page's script without its whole-line comments and indentation: a
+# quarter of it, and no string or template of it spans lines.
+file(READ "${PAGE}/web_page.js" script)
+string(REGEX REPLACE "\n[ ]*//[^\n]*" "" script "${script}")
+string(REGEX REPLACE "\n[ ]+" "\n" script "${script}")
+file(WRITE "${PAGE}/web_page.js" "${script}")
 
 file(GLOB_RECURSE old LIST_DIRECTORIES false "${PAGE}/*.br" "${PAGE}/*.gz")
 if(old)

@@ -10,18 +10,35 @@
 namespace glidebox {
 namespace {
 
+// The decoding table's code points, added up from their steps once.
+const std::vector<char16_t>& CodePoints() {
+  static const std::vector<char16_t> code_points = [] {
+    std::vector<char16_t> sums(kCp932CodePointsSize);
+    char16_t sum = 0;
+    for (std::size_t i = 0; i < sums.size(); ++i) sums[i] = sum = static_cast<char16_t>(sum + kCp932CodePointSteps[i]);
+    return sums;
+  }();
+  return code_points;
+}
+
 std::optional<char32_t> CodePointOf(std::uint16_t code) {
-  const Cp932Pair* end = kCp932ToUnicode + kCp932ToUnicodeSize;
-  const Cp932Pair* found =
-      std::lower_bound(kCp932ToUnicode, end, code, [](const Cp932Pair& p, std::uint16_t c) { return p.code < c; });
-  if (found == end || found->code != code) return std::nullopt;
-  return found->code_point;
+  const std::optional<std::size_t> entry = FindInRuns(kCp932Codes, kCp932CodesSize, code);
+  if (!entry) return std::nullopt;
+  return CodePoints()[*entry];
 }
 
 // The encoding table, by code point, made once from the decoding table and its exceptions.
 const std::vector<Cp932Pair>& UnicodeToCp932() {
   static const std::vector<Cp932Pair> table = [] {
-    std::vector<Cp932Pair> pairs(kCp932ToUnicode, kCp932ToUnicode + kCp932ToUnicodeSize);
+    const std::vector<char16_t>& code_points = CodePoints();
+    std::vector<Cp932Pair> pairs;
+    pairs.reserve(code_points.size());
+    for (std::size_t r = 0; r < kCp932CodesSize; ++r) {
+      const CodeRun& run = kCp932Codes[r];
+      for (std::uint16_t i = 0; i < run.count; ++i) {
+        pairs.push_back({static_cast<std::uint16_t>(run.first + i), code_points[run.index + i]});
+      }
+    }
     // Sorted by code point, the lowest code first: that code is the one kept.
     std::stable_sort(pairs.begin(), pairs.end(),
                      [](const Cp932Pair& a, const Cp932Pair& b) { return a.code_point < b.code_point; });

@@ -1,7 +1,5 @@
 #include "screen/text/glyph_table.h"
 
-#include <algorithm>
-
 namespace glidebox {
 
 const GlyphTableSize* FindGlyphSize(const GlyphTable& table, int cell_width, int cell_height) {
@@ -12,14 +10,7 @@ const GlyphTableSize* FindGlyphSize(const GlyphTable& table, int cell_width, int
 }
 
 std::optional<std::size_t> FindGlyph(const GlyphTableSize& size, std::uint16_t code) {
-  // The last run that starts at or before `code`.
-  const GlyphCodeRun* end = size.runs + size.run_count;
-  const GlyphCodeRun* after =
-      std::upper_bound(size.runs, end, code, [](std::uint16_t c, const GlyphCodeRun& run) { return c < run.first; });
-  if (after == size.runs) return std::nullopt;
-  const GlyphCodeRun& run = after[-1];
-  if (code - run.first >= run.count) return std::nullopt;
-  return static_cast<std::size_t>(run.index) + (code - run.first);
+  return FindInRuns(size.runs, size.run_count, code);
 }
 
 const std::uint8_t* GlyphBits(const GlyphTableSize& size, std::size_t index) {

@@ -9,15 +9,9 @@
 #include <optional>
 #include <string_view>
 
-namespace glidebox {
+#include "screen/text/code_runs.h"
 
-// Consecutive codes whose glyphs follow one another in a size: `count` codes
-// from `first`, the first of them glyph `index` of the size.
-struct GlyphCodeRun {
-  std::uint16_t first = 0;
-  std::uint16_t count = 0;
-  std::uint16_t index = 0;
-};
+namespace glidebox {
 
 // The glyphs of one cell size.
 struct GlyphTableSize {
@@ -27,15 +21,14 @@ struct GlyphTableSize {
   // hundred runs hold the thousands of characters of code page 932): a
   // one-byte character is its byte, a two-byte character lead * 256 + trail,
   // so every one-byte character comes first.
-  const GlyphCodeRun* runs = nullptr;
+  const CodeRun* runs = nullptr;
   std::size_t run_count = 0;
   std::size_t count = 0;           // glyphs in all
   std::size_t one_byte_count = 0;  // codes below 0x100
-  // The glyphs in the order of `codes`, each cell by cell from the left, a cell
-  // its rows from the top, a row (cell_width + 7) / 8 bytes, the leftmost pixel
-  // in the highest bit (cell by cell, the table compresses better: a cell's
-  // rows are more alike than the halves of a two-cell row). A glyph without
-  // ink is all zeros: a known blank, unlike a missing code.
+  // The glyphs in the order of their codes, each cell by cell from the left, a
+  // cell its columns from the left, a column (cell_height + 7) / 8 bytes, the
+  // top pixel in the highest bit (so laid out, the table compresses best). A
+  // glyph without ink is all zeros: a known blank, unlike a missing code.
   const std::uint8_t* bits = nullptr;
 };
 
@@ -51,22 +44,20 @@ inline std::uint16_t GlyphCode(std::string_view character) {
   return static_cast<std::uint16_t>(lead * 256u + static_cast<unsigned char>(character[1]));
 }
 
-// Bytes of one row of a cell.
-inline std::size_t GlyphRowBytes(int cell_width) { return (static_cast<std::size_t>(cell_width) + 7) / 8; }
+// Bytes of one column of a cell.
+inline std::size_t GlyphColumnBytes(int cell_height) { return (static_cast<std::size_t>(cell_height) + 7) / 8; }
 
 // Bytes of a glyph `cells` cells wide.
 inline std::size_t GlyphBytes(int cells, int cell_width, int cell_height) {
-  return static_cast<std::size_t>(cells) * static_cast<std::size_t>(cell_height) * GlyphRowBytes(cell_width);
+  return static_cast<std::size_t>(cells) * static_cast<std::size_t>(cell_width) * GlyphColumnBytes(cell_height);
 }
 
-// Whether the pixel at `column` (0 at the glyph's left, across all its cells)
-// and `row` of the glyph whose bits start at `bits` is inked.
-inline bool GlyphPixel(const std::uint8_t* bits, int cell_width, int cell_height, int column, int row) {
-  const int cell = column / cell_width;
-  const int x = column % cell_width;
-  const std::uint8_t* row_bits =
-      bits + static_cast<std::size_t>(cell * cell_height + row) * GlyphRowBytes(cell_width);
-  return (row_bits[x >> 3] & (0x80u >> (x & 7))) != 0;
+// Whether the pixel at `column` (0 at the glyph's left, across all its cells:
+// the columns of its cells follow one another) and `row` of the glyph whose
+// bits start at `bits` is inked.
+inline bool GlyphPixel(const std::uint8_t* bits, int cell_height, int column, int row) {
+  const std::uint8_t* column_bits = bits + static_cast<std::size_t>(column) * GlyphColumnBytes(cell_height);
+  return (column_bits[row >> 3] & (0x80u >> (row & 7))) != 0;
 }
 
 // The size `cell_width` x `cell_height` of `table`, or null.

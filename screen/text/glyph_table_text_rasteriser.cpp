@@ -30,7 +30,7 @@ PixelRect GlyphTableTextRasteriser::Draw(std::uint32_t* pixels, int width, int h
     for (int row = shown.top; row < shown.bottom; ++row) {
       std::uint32_t* out = pixels + static_cast<std::size_t>(walk.cell_y() + row) * static_cast<std::size_t>(width);
       for (int column = shown.left; column < shown.right; ++column) {
-        if (GlyphPixel(bits, cell_width, cell_height, column, row)) out[walk.cell_x() + column] = rgb;
+        if (GlyphPixel(bits, cell_height, column, row)) out[walk.cell_x() + column] = rgb;
       }
     }
   }
@@ -64,7 +64,7 @@ const CellBox& GlyphTableTextRasteriser::InkOf(SizeState& state, std::size_t ind
   ink = {box_width, size.cell_height, 0, 0};
   for (int row = 0; row < size.cell_height; ++row) {
     for (int column = 0; column < box_width; ++column) {
-      if (!GlyphPixel(bits, size.cell_width, size.cell_height, column, row)) continue;
+      if (!GlyphPixel(bits, size.cell_height, column, row)) continue;
       ink.left = std::min(ink.left, column);
       ink.right = std::max(ink.right, column + 1);
       ink.top = std::min(ink.top, row);

@@ -97,12 +97,16 @@ TEST(Cp932MappingSource, WritesTheTablesAndTheEncodersExceptions) {
   EXPECT_EQ(exceptions.decode_only, std::vector<std::uint16_t>{0xFFE2});
 
   const std::string source = Cp932MappingSource(small);
-  EXPECT_NE(
-      source.find("const Cp932Pair kCp932ToUnicode[] = {\n  {0x0041, 0x0041}, {0x81CA, 0xFFE2}, {0x81E0, 0x2252}, "
-                  "{0x8790, 0x2252},\n};"),
-      std::string::npos)
+  // The decoding table in columns: the codes in runs (each code alone here),
+  // the code points as steps from the one before.
+  EXPECT_NE(source.find("const CodeRun kCp932Codes[] = {\n  {0x0041, 1, 0}, {0x81CA, 1, 1}, {0x81E0, 1, 2}, "
+                        "{0x8790, 1, 3},\n};\nconst std::size_t kCp932CodesSize = 4;"),
+            std::string::npos)
       << source;
-  EXPECT_NE(source.find("const std::size_t kCp932ToUnicodeSize = 4;"), std::string::npos);
+  EXPECT_NE(source.find("const char16_t kCp932CodePointSteps[] = {\n  0x0041, 0xFFA1, 0x2270, 0x0000,\n};\n"
+                        "const std::size_t kCp932CodePointsSize = 4;"),
+            std::string::npos)
+      << source;
   EXPECT_NE(source.find("const Cp932Pair kUnicodeToCp932Exceptions[] = {\n  {0x005C, 0x00A5}, {0x8790, 0x2252},\n};"),
             std::string::npos);
   EXPECT_NE(

@@ -144,16 +144,16 @@ TEST_F(BuiltInGlyphs, EveryGameTextIsTheSameAtTheSizeAndPlaceTheGameDrawsIt) {
 
 // A table of two sizes made by hand: 'A' as a 2x2 cell with its left column inked,
 // a blank, and one two-byte character with ink in its second cell only.
-const GlyphCodeRun kRuns[] = {{0x20, 1, 0}, {0x41, 1, 1}, {0x8140 + 0x0F, 1, 2}};  // ' ', 'A', 0x814F ("^")
+const CodeRun kRuns[] = {{0x20, 1, 0}, {0x41, 1, 1}, {0x8140 + 0x0F, 1, 2}};  // ' ', 'A', 0x814F ("^")
 const std::uint8_t kBits[] = {
     0x00, 0x00,              // ' '
-    0x80, 0x80,              // 'A': x = 0 in both rows
-    0x00, 0x00, 0x40, 0x00,  // two cells, cell by cell: x = 2 + 1 = 3 in the first row only
+    0xC0, 0x00,              // 'A', column by column: x = 0 in both rows
+    0x00, 0x00, 0x00, 0x80,  // two cells: x = 3 in the first row only
 };
 const GlyphTableSize kSizes[] = {{2, 2, kRuns, 3, 3, 2, kBits}};
 const GlyphTable kHandMade{kSizes, 1};
 
-TEST(GlyphTableTextRasteriser, ReadsTheBitsRowByRowAndCellByCell) {
+TEST(GlyphTableTextRasteriser, ReadsTheBitsColumnByColumnAndCellByCell) {
   GlyphTableTextRasteriser table(kHandMade);
   std::vector<std::uint32_t> pixels(8 * 2, 0);
   const PixelRect changed = table.Draw(pixels.data(), 8, 2, 1, 0, "A \x81\x4F", 2, 2, 7);

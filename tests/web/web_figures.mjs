@@ -30,8 +30,8 @@ const pageDir = pageFolder(args);
 // What the first title needs, and what the browser and the offline copy fetch after it.
 const kTitleFiles = ["index.html", "web_page.js", "glidebox.js", "glidebox.wasm", "icon.svg"];
 const kLaterFiles = ["manifest.webmanifest", "service_worker.js", "icon-192.png", "icon-512.png"];
-// The title's download, brotli-compressed, may not grow past this (the goal is 250 KB).
-const kBrotliBudget = 300 * 1000;
+// The title's download, brotli-compressed, may not grow past this.
+const kBrotliBudget = 250 * 1000;
 
 function size() {
   const sizes = (name) => ["", ".gz", ".br"].map((ending) => fs.statSync(path.join(pageDir, name + ending)).size);

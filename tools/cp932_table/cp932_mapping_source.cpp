@@ -149,7 +149,32 @@ std::string Cp932MappingSource(const Cp932Mapping& mapping) {
     source += std::to_string(pairs.size());
     source += ";\n";
   };
-  table("kCp932ToUnicode", mapping.to_unicode);
+  // The decoding table in its two columns: the codes in runs, the code points in steps.
+  std::vector<CodeRun> runs;
+  for (const Cp932Pair& pair : mapping.to_unicode) AddToRuns(runs, pair.code);
+  source += "\nconst CodeRun kCp932Codes[] = {\n";
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    char entry[48];
+    std::snprintf(entry, sizeof entry, "{0x%04X, %u, %u},", runs[r].first, runs[r].count, runs[r].index);
+    source += r % 6 == 0 ? "  " : " ";
+    source += entry;
+    if (r % 6 == 5) source += '\n';
+  }
+  if (runs.size() % 6 != 0) source += '\n';
+  source += "};\nconst std::size_t kCp932CodesSize = " + std::to_string(runs.size()) + ";\n";
+  source += "\nconst char16_t kCp932CodePointSteps[] = {\n";
+  std::uint16_t before = 0;
+  for (std::size_t i = 0; i < mapping.to_unicode.size(); ++i) {
+    char entry[16];
+    const std::uint16_t code_point = mapping.to_unicode[i].code_point;
+    std::snprintf(entry, sizeof entry, "0x%04X,", static_cast<unsigned>(static_cast<std::uint16_t>(code_point - before)));
+    before = code_point;
+    source += i % 12 == 0 ? "  " : " ";
+    source += entry;
+    if (i % 12 == 11) source += '\n';
+  }
+  if (mapping.to_unicode.size() % 12 != 0) source += '\n';
+  source += "};\nconst std::size_t kCp932CodePointsSize = " + std::to_string(mapping.to_unicode.size()) + ";\n";
   const Cp932ReverseExceptions exceptions = ReverseExceptions(mapping);
   table("kUnicodeToCp932Exceptions", exceptions.codes);
   source += "\nconst char16_t kCp932DecodeOnly[] = {";

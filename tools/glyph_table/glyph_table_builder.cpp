@@ -80,38 +80,30 @@ std::string TableSource(const std::vector<SizeRequest>& requests, const Render& 
     }
     const std::string n = std::to_string(s);
     std::string bits = "const std::uint8_t kBits" + n + "[] = {";
-    std::size_t one_byte = 0, bit_bytes = 0, index = 0;
-    std::vector<GlyphCodeRun> runs;  // consecutive codes (see GlyphTableSize::runs)
+    std::size_t one_byte = 0, bit_bytes = 0;
+    std::vector<CodeRun> runs;  // see GlyphTableSize::runs
     for (const auto& [code, pixels] : glyphs) {
       const int cells = code < 0x100 ? 1 : 2;
       if (cells == 1) ++one_byte;
-      if (!runs.empty() && code == runs.back().first + runs.back().count) {
-        ++runs.back().count;
-      } else {
-        runs.push_back({code, 1, static_cast<std::uint16_t>(index)});
-      }
-      ++index;
+      AddToRuns(runs, code);
       const int box_width = cells * request.cell_width;
-      const std::size_t row_bytes = GlyphRowBytes(request.cell_width);
-      // Cell by cell, each cell's rows from the top (see GlyphTableSize::bits).
-      for (int cell = 0; cell < cells; ++cell) {
-        for (int row = 0; row < request.cell_height; ++row) {
-          for (std::size_t b = 0; b < row_bytes; ++b) {
-            unsigned byte = 0;
-            for (int bit = 0; bit < 8; ++bit) {
-              const int x = static_cast<int>(b) * 8 + bit;
-              const int column = cell * request.cell_width + x;
-              if (x < request.cell_width && pixels[static_cast<std::size_t>(row * box_width + column)]) {
-                byte |= 0x80u >> bit;
-              }
+      const std::size_t column_bytes = GlyphColumnBytes(request.cell_height);
+      // Column by column from the left, each from the top (see GlyphTableSize::bits).
+      for (int column = 0; column < box_width; ++column) {
+        for (std::size_t b = 0; b < column_bytes; ++b) {
+          unsigned byte = 0;
+          for (int bit = 0; bit < 8; ++bit) {
+            const int row = static_cast<int>(b) * 8 + bit;
+            if (row < request.cell_height && pixels[static_cast<std::size_t>(row * box_width + column)]) {
+              byte |= 0x80u >> bit;
             }
-            bits += std::to_string(byte) + ",";
-            if (++bit_bytes % 32 == 0) bits += "\n";
           }
+          bits += std::to_string(byte) + ",";
+          if (++bit_bytes % 32 == 0) bits += "\n";
         }
       }
     }
-    std::string codes = "const GlyphCodeRun kRuns" + n + "[] = {";
+    std::string codes = "const CodeRun kRuns" + n + "[] = {";
     for (std::size_t r = 0; r < runs.size(); ++r) {
       codes += "{" + std::to_string(runs[r].first) + "," + std::to_string(runs[r].count) + "," +
                std::to_string(runs[r].index) + "},";

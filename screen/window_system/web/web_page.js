@@ -6,6 +6,8 @@
 // keyboard focus, the offline copy.
 // The program runs on the page's one thread and gives it back while it sleeps
 // or waits; events wait here until the program takes them.
+// The build drops the whole-line comments and the indentation of this file
+// (cmake/web_page.cmake): no string or template literal here spans lines.
 "use strict";
 
 const glideboxPage = (() => {
