@@ -1,25 +1,30 @@
 # SPDX-License-Identifier: MIT
 # Finishes the browser build's page folder (cmake -P, after the program, the
 # page's files and the icons are in it):
-#   cmake -DPAGE=DIR -DSOURCE=DIR -DCOPY_LICENCES=SCRIPT -DBROTLI=PROGRAM -DGZIP=PROGRAM -P web_page.cmake
-# - web_page.js without its whole-line comments and indentation;
+#   cmake -DPAGE=DIR -DSOURCE=DIR -DCOPY_LICENCES=SCRIPT -DTERSER=PROGRAM -DBROTLI=PROGRAM -DGZIP=PROGRAM
+#         -P web_page.cmake
+# - web_page.js and glidebox.js minified (terser);
 # - the licence texts the page links (LICENSE.txt, licences/);
 # - service_worker.js from SOURCE/service_worker.js, its cache named after the
 #   build: the SHA-256 of every file it keeps, so that any change makes a new one;
 # - NAME.br and NAME.gz beside every file, for servers that send them as they
 #   are (scripts/serve-web.sh); the files themselves stay for any other server.
-foreach(variable PAGE SOURCE COPY_LICENCES BROTLI GZIP)
+foreach(variable PAGE SOURCE COPY_LICENCES TERSER BROTLI GZIP)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "web_page.cmake needs -D${variable}=...")
   endif()
 endforeach()
 
-# The page's script without its whole-line comments and indentation: a
-# quarter of it, and no string or template of it spans lines.
-file(READ "${PAGE}/web_page.js" script)
-string(REGEX REPLACE "\n[ ]*//[^\n]*" "" script "${script}")
-string(REGEX REPLACE "\n[ ]+" "\n" script "${script}")
-file(WRITE "${PAGE}/web_page.js" "${script}")
+# The page's script and the program's minified: their own names kept (the
+# page and the program call each other by them), everything inside shortened.
+# (Debian's terser finds its node modules only under /usr/share/nodejs.)
+foreach(script web_page.js glidebox.js)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env NODE_PATH=/usr/share/nodejs "${TERSER}" "${PAGE}/${script}"
+                          --compress --mangle --output "${PAGE}/${script}" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "terser failed on ${script}")
+  endif()
+endforeach()
 
 file(GLOB_RECURSE old LIST_DIRECTORIES false "${PAGE}/*.br" "${PAGE}/*.gz")
 if(old)

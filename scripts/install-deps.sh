@@ -15,8 +15,8 @@
 #   package   play, and the Debian packages' build (scripts/package.sh)
 #   fuzz      the fuzz build: clang's libFuzzer and sanitizers, a JSON reader
 #   windows   the Windows build (MinGW-w64), Wine, the desktop under Wine
-#   web       the browser build (emscripten, the icons' renderer, brotli), node
-#             with npm, chromium
+#   web       the browser build (emscripten, the icons' renderer, terser,
+#             brotli), node with npm, chromium
 # --missing prints the missing packages of the sets (one a line) and installs
 # nothing: exit code 0 when none is missing, 1 otherwise.
 set -euo pipefail
@@ -47,8 +47,9 @@ set_packages() {
     # ImageMagick compares the pictures with the host's replays.
     windows) echo "${base[*]} ${text[*]} g++-mingw-w64-x86-64-posix googletest zip nsis wine wine64 ${virtual_desktop[*]}" ;;
     # emscripten with googletest's sources; the page's icons drawn from the SVG,
-    # its files compressed; node with npm (puppeteer-core) and a browser
-    web) echo "${base[*]} ${text[*]} emscripten googletest librsvg2-bin brotli nodejs npm chromium" ;;
+    # its scripts minified, its files compressed; node with npm (puppeteer-core)
+    # and a browser
+    web) echo "${base[*]} ${text[*]} emscripten googletest librsvg2-bin terser brotli nodejs npm chromium" ;;
     *) return 1 ;;
   esac
 }

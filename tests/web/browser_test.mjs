@@ -514,6 +514,16 @@ const cases = {
       check(headers["content-encoding"] === "br" && headers["cache-control"] === "no-cache" && headers.etag,
             `${name} came with ${JSON.stringify(headers)}`);
     }
+    // Installable: the manifest (announced once the title is up) with its icons, and a favicon.
+    const app = await page.evaluate(async () => {
+      const link = document.querySelector("link[rel=manifest]");
+      const manifest = link && await (await fetch(link.href)).json();
+      const icons = manifest ? await Promise.all(manifest.icons.map(async (icon) => (await fetch(icon.src)).ok)) : [];
+      const favicon = await fetch(document.querySelector("link[rel=icon]").href);
+      return {manifest, icons, favicon: favicon.ok && favicon.headers.get("content-type")};
+    });
+    check(app.manifest && app.manifest.display === "standalone" && app.manifest.icons.length === 3 && app.icons.every(Boolean) &&
+          app.favicon === "image/svg+xml", "the page as an app: " + JSON.stringify(app));
     const plain = await servePage(pageDir, {"/expected/": path.join(work, "expected")}, {plain: true});
     try {
       answers.clear();

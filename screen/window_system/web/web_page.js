@@ -6,8 +6,6 @@
 // keyboard focus, the offline copy.
 // The program runs on the page's one thread and gives it back while it sleeps
 // or waits; events wait here until the program takes them.
-// The build drops the whole-line comments and the indentation of this file
-// (cmake/web_page.cmake): no string or template literal here spans lines.
 "use strict";
 
 const glideboxPage = (() => {
@@ -480,9 +478,14 @@ const glideboxPage = (() => {
     script.onerror = () => failed("glidebox.js could not be loaded");
     document.body.append(script);
   }
-  // The offline copy: once the title is up (nothing competes with the program's
-  // own download), the service worker keeps the page's files.
+  // Once the title is up (nothing competes with the program's own download):
+  // the web app manifest (the page as an app of its own), and the offline
+  // copy, the service worker keeping the page's files.
   function keepOffline() {
+    const manifest = document.createElement("link");
+    manifest.rel = "manifest";
+    manifest.href = "manifest.webmanifest";
+    document.head.append(manifest);
     if (!navigator.serviceWorker || !window.isSecureContext) return;
     navigator.serviceWorker.register("service_worker.js").catch((e) => console.warn("glidebox: no offline copy:", e));
   }
