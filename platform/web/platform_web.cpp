@@ -57,7 +57,9 @@ bool InFileSystem() { return web_storage_state() == 0; }
 
 // A file of the C library's file system, closed when it goes.
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-File Open(const std::filesystem::path& file, const char* mode) { return File(std::fopen(file.c_str(), mode), &std::fclose); }
+File Open(const std::filesystem::path& file, const char* mode) {
+  return File(std::fopen(file.c_str(), mode), &std::fclose);
+}
 
 }  // namespace
 

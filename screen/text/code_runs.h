@@ -23,7 +23,8 @@ struct CodeRun {
 inline std::optional<std::size_t> FindInRuns(const CodeRun* runs, std::size_t run_count, std::uint16_t code) {
   const CodeRun* end = runs + run_count;
   // The last run that starts at or before `code`.
-  const CodeRun* after = std::upper_bound(runs, end, code, [](std::uint16_t c, const CodeRun& run) { return c < run.first; });
+  const CodeRun* after =
+      std::upper_bound(runs, end, code, [](std::uint16_t c, const CodeRun& run) { return c < run.first; });
   if (after == runs) return std::nullopt;
   const CodeRun& run = after[-1];
   if (code - run.first >= run.count) return std::nullopt;

@@ -19,7 +19,9 @@ int DevicePixelsPerPicturePixel(double device_pixel_ratio) {
 int DevicePixelsPerPicturePixelToFit(int width, int height, double logical_width, double logical_height,
                                      double device_pixel_ratio) {
   if (!(device_pixel_ratio > 0) || width <= 0 || height <= 0) return 1;
-  const auto fits = [&](double logical, int pixels) { return std::floor(logical * device_pixel_ratio / pixels + 1e-6); };
+  const auto fits = [&](double logical, int pixels) {
+    return std::floor(logical * device_pixel_ratio / pixels + 1e-6);
+  };
   const double across = fits(logical_width, width);
   const double down = fits(logical_height, height);
   if (!(across >= 1 && down >= 1)) return 1;  // too small for one device pixel each, or no number at all

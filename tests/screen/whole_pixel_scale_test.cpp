@@ -35,10 +35,14 @@ TEST(WholePixelScale, APictureThatShouldFillItsSpaceTakesTheMostWholeDevicePixel
   // page leaves for it), a space a hair short of a whole number, spaces too
   // small for one device pixel each, and ratios no display gives.
   const Case cases[] = {
-      {374, 600, 3.0, 1},  {374, 600, 2.75, 1},   {640, 384, 3.0, 3},   {639, 384, 3.0, 2},
-      {600, 330, 3.0, 2},  {800, 1000, 2.0, 2},   {1100, 700, 2.0, 3},  {426.6666666, 400, 3.0, 2},
-      {300, 300, 2.0, 1},  {300, 300, 1.0, 1},    {1280, 768, 1.0, 2},  {1280, 768, 0.0, 1},
-      {1280, 768, kNaN, 1}, {kInfinity, kInfinity, 1.0, 1024}, {kNaN, 768, 1.0, 1},
+      {374, 600, 3.0, 1},   {374, 600, 2.75, 1},
+      {640, 384, 3.0, 3},   {639, 384, 3.0, 2},
+      {600, 330, 3.0, 2},   {800, 1000, 2.0, 2},
+      {1100, 700, 2.0, 3},  {426.6666666, 400, 3.0, 2},
+      {300, 300, 2.0, 1},   {300, 300, 1.0, 1},
+      {1280, 768, 1.0, 2},  {1280, 768, 0.0, 1},
+      {1280, 768, kNaN, 1}, {kInfinity, kInfinity, 1.0, 1024},
+      {kNaN, 768, 1.0, 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DevicePixelsPerPicturePixelToFit(640, 384, c.width, c.height, c.ratio), c.device_pixels)

@@ -167,7 +167,8 @@ std::string Cp932MappingSource(const Cp932Mapping& mapping) {
   for (std::size_t i = 0; i < mapping.to_unicode.size(); ++i) {
     char entry[16];
     const std::uint16_t code_point = mapping.to_unicode[i].code_point;
-    std::snprintf(entry, sizeof entry, "0x%04X,", static_cast<unsigned>(static_cast<std::uint16_t>(code_point - before)));
+    std::snprintf(entry, sizeof entry, "0x%04X,",
+                  static_cast<unsigned>(static_cast<std::uint16_t>(code_point - before)));
     before = code_point;
     source += i % 12 == 0 ? "  " : " ";
     source += entry;
