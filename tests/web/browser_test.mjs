@@ -499,9 +499,10 @@ const cases = {
     check(/opened as a file/.test(text) && /http\.server/.test(text), "opened as a file the page says " + JSON.stringify(text));
   },
 
-  // Served as they are by a plain static server the files play the same; served
-  // by serve-web.sh's server they come compressed, and a second load asks only
-  // whether they changed.
+  // Served by serve-web.sh's server the files come compressed, and a reload
+  // asks only whether they changed; the page is an app (manifest, icons,
+  // favicon). Served as they are by a plain static server, one that sends the
+  // WebAssembly as no type of its own, the files play the same.
   async serving(page) {
     expectedPicture("title", "");
     const answers = new Map();
@@ -514,6 +515,11 @@ const cases = {
       check(headers["content-encoding"] === "br" && headers["cache-control"] === "no-cache" && headers.etag,
             `${name} came with ${JSON.stringify(headers)}`);
     }
+    // Asked again with the ETag it came with, the program is not sent again.
+    const again = await new Promise((resolve, reject) => http.get(context.origin + "/glidebox.wasm", {
+      headers: {"Accept-Encoding": "br", "If-None-Match": answers.get("/glidebox.wasm").headers().etag},
+    }, (response) => resolve(response.statusCode)).on("error", reject));
+    check(again === 304, "asked again with its ETag, glidebox.wasm came with " + again);
     // Installable: the manifest (announced once the title is up) with its icons, and a favicon.
     const app = await page.evaluate(async () => {
       const link = document.querySelector("link[rel=manifest]");
@@ -530,8 +536,8 @@ const cases = {
       await page.goto(`http://127.0.0.1:${plain.address().port}/`);
       await until("the title screen from a plain server", () => page.evaluate(() => glideboxPage.timing.firstWait !== undefined));
       check(!answers.get("/glidebox.wasm").headers()["content-encoding"], "the plain server compressed");
-      const {count} = await differences(page, "/expected/title.png");
-      check(count === 0, `from a plain server the title differs from the replay's in ${count} pixels`);
+      const {count, first} = await differences(page, "/expected/title.png");
+      check(count === 0, `from a plain server the title differs from the replay's in ${count} pixels, first ${JSON.stringify(first)}`);
     } finally {
       plain.close();
     }

@@ -41,7 +41,8 @@ function accepted(header) {
 // Serves `pageDir` at /, with index.html for a folder, and each folder of
 // `more` at its prefix ({"/expected/": folder}); nothing outside them.
 // `plain`: as a plain static server, never compressed and with no caching
-// headers. `log`: told each request (method, path, status, encoding). Resolves
+// headers, and as an older one that knows no WebAssembly type (the page then
+// compiles the program whole instead of as it arrives). `log`: told each request (method, path, status, encoding). Resolves
 // to the listening server, on `port` (default a free one) of 127.0.0.1.
 export function servePage(pageDir, more = {}, {plain = false, port = 0, log = null} = {}) {
   const roots = [["/", pageDir], ...Object.entries(more)].sort((a, b) => b[0].length - a[0].length);
@@ -58,7 +59,8 @@ export function servePage(pageDir, more = {}, {plain = false, port = 0, log = nu
     if (url.endsWith("/")) file = path.join(file, "index.html");
     if (file !== root && !file.startsWith(root + path.sep)) return response.writeHead(403).end();
     if (request.method !== "GET" && request.method !== "HEAD") return response.writeHead(405, {Allow: "GET, HEAD"}).end();
-    const headers = {"Content-Type": kTypes[path.extname(file)] || "application/octet-stream"};
+    const type = plain && path.extname(file) === ".wasm" ? null : kTypes[path.extname(file)];
+    const headers = {"Content-Type": type || "application/octet-stream"};
     let sent = file, encoding = null;
     if (!plain) {
       headers["Cache-Control"] = "no-cache";

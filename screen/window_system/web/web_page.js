@@ -17,7 +17,7 @@ const glideboxPage = (() => {
   let box = null;      // the open message box: {answers, elements, finish}
   let menu = null;     // the open copy menu
   let menuWaiters = [];  // the program's waits for the menu to close
-  const timing = {};   // milliseconds since the page's start, for the measurements
+  const timing = {};   // milliseconds since the page's start, for the measurements: firstWait, the title shown
 
   function push(event) {
     events.push(event);
@@ -263,6 +263,7 @@ const glideboxPage = (() => {
     pending = [];
     frameAsked = true;
     requestAnimationFrame(frame);
+    if (titleWaits) titleShown();
   }
   // `boxes`: `count` rectangles x, y, width, height at `at` in the program's memory.
   function present(rgba, width, at, count) {
@@ -451,17 +452,19 @@ const glideboxPage = (() => {
   // The program (glidebox.js) compiles the WebAssembly this page fetches: the
   // fetch starts as the page starts, beside the script's, and compiles as it comes.
   function instantiate(imports, receive) {
-    const wasm = fetch("glidebox.wasm", {credentials: "same-origin"}).then((response) => {
+    const fetchWasm = () => fetch("glidebox.wasm", {credentials: "same-origin"}).then((response) => {
       if (!response.ok) throw new Error(`${kServe} (HTTP ${response.status} ${response.statusText})`);
       return response;
     });
+    const whole = () => fetchWasm().then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.instantiate(bytes, imports));
     const compiled = WebAssembly.instantiateStreaming
-      ? WebAssembly.instantiateStreaming(wasm, imports).catch(async (error) => {
-          // A server that sends no application/wasm: compiled whole instead.
+      ? WebAssembly.instantiateStreaming(fetchWasm(), imports).catch((error) => {
+          // A server that sends no application/wasm: fetched again (from the
+          // cache by now) and compiled whole.
           if (!(error instanceof TypeError) || /could not be loaded/.test(error.message)) throw error;
-          return WebAssembly.instantiate(await (await wasm).clone().arrayBuffer(), imports);
+          return whole();
         })
-      : wasm.then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.instantiate(bytes, imports));
+      : whole();
     compiled.then(({instance, module}) => receive(instance, module),
                   (error) => failed(/could not be loaded/.test(error.message) ? error.message : `${kServe}: ${error.message}`));
     return {};
@@ -488,6 +491,15 @@ const glideboxPage = (() => {
     document.head.append(manifest);
     if (!navigator.serviceWorker || !window.isSecureContext) return;
     navigator.serviceWorker.register("service_worker.js").catch((e) => console.warn("glidebox: no offline copy:", e));
+  }
+
+  // The title screen is on the canvas: the page has loaded.
+  let titleWaits = false;  // for the animation frame that puts it there
+  function titleShown() {
+    titleWaits = false;
+    timing.firstWait = performance.now();
+    showFocus();
+    keepOffline();
   }
 
   // --- keyboard focus --------------------------------------------------------
@@ -532,11 +544,11 @@ const glideboxPage = (() => {
     beep,
     takeEvent: () => (events.length ? events.shift() : null),
     nextEvent: () => {
-      // The first wait is the title screen's key wait, its picture just presented.
-      if (timing.firstWait === undefined) {
-        timing.firstWait = performance.now();
-        showFocus();
-        keepOffline();
+      // The first wait is the title screen's key wait, its picture just
+      // handed over: on the canvas now, or at the next animation frame.
+      if (timing.firstWait === undefined && !titleWaits) {
+        if (pending.length) titleWaits = true;
+        else titleShown();
       }
       return events.length ? Promise.resolve() : new Promise((resolve) => (wake = resolve));
     },
