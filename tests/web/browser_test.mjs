@@ -4,7 +4,7 @@
 //
 //   node browser_test.mjs CASE --page DIR --replay GLIDEBOX_REPLAY [--chromium PATH]
 //   CASE: title | steering | close | interrupt | copy-text | copy-picture | window | touch | copy-menu | fits |
-//         loading | serving | offline | frame
+//         loading | serving | offline | frame | quiet | update
 import {execFileSync} from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
@@ -159,7 +159,7 @@ async function main() {
 
 const dialogs = [];
 // The cases that load the page their own way.
-const kLoadItself = new Set(["touch", "copy-menu", "fits", "loading", "frame"]);
+const kLoadItself = new Set(["touch", "copy-menu", "fits", "loading", "frame", "quiet", "update"]);
 const ended = (page) => page.evaluate(() => !document.getElementById("glidebox-ended").hidden && document.getElementById("glidebox-window").hidden);
 
 const cases = {
@@ -589,6 +589,70 @@ const cases = {
       })));
     } finally {
       host.close();
+    }
+  },
+
+  // Nothing runs while nothing changes: the page asks for no animation frame
+  // at the title, with the close question open, or after the end; in a round
+  // it does (each step's picture).
+  async quiet(page) {
+    await page.evaluateOnNewDocument(() => {
+      window.framesAsked = 0;
+      const ask = window.requestAnimationFrame.bind(window);
+      window.requestAnimationFrame = (callback) => {
+        window.framesAsked += 1;
+        return ask(callback);
+      };
+    });
+    await load(page);
+    const asked = () => page.evaluate(() => window.framesAsked);
+    const still = async (what) => {
+      await sleep(200);  // (the frame that puts the last picture)
+      const before = await asked();
+      await sleep(500);
+      check((await asked()) === before, `${what}: the page asked for ${(await asked()) - before} animation frames`);
+    };
+    await still("at the title");
+    await page.keyboard.press("Space");
+    const before = await asked();
+    await sleep(300);
+    check((await asked()) > before, "in a round the page asked for no animation frame");
+    await page.click("#glidebox-close");
+    await until("the close question", () => page.evaluate(() => !document.getElementById("glidebox-modal").hidden));
+    await still("with the close question open");
+    await page.keyboard.press("Enter");
+    await until("the end of the game", () => ended(page));
+    await still("after the end");
+  },
+
+  // A new build replaces the offline copy: once the page has loaded the new
+  // build's service worker, whose cache has a new name, the next load shows
+  // the new files and the old cache is gone.
+  async update(page) {
+    const copy = path.join(work, "page");
+    fs.cpSync(pageDir, copy, {recursive: true});
+    for (const name of fs.readdirSync(copy)) {
+      if (/\.(br|gz)$/.test(name)) fs.rmSync(path.join(copy, name));  // the files below change
+    }
+    const server = await servePage(copy);
+    const url = `http://127.0.0.1:${server.address().port}/`;
+    const kept = () => page.evaluate(async () => (await caches.keys()).join());
+    try {
+      await page.goto(url);
+      await until("the first build kept", async () => /^glidebox-[0-9a-f]{16}$/.test(await kept()));
+      const first = await kept();
+      const worker = path.join(copy, "service_worker.js");
+      fs.writeFileSync(worker, fs.readFileSync(worker, "utf8").replace(first, "glidebox-0123456789abcdef"));
+      const index = path.join(copy, "index.html");
+      fs.writeFileSync(index, fs.readFileSync(index, "utf8").replace("<title>glidebox</title>", "<title>glidebox</title><meta name=\"build\" content=\"new\">"));
+      context.leaving = true;
+      await page.reload();  // the old files, from the old copy; the browser finds the new worker
+      await until("the new build kept", async () => (await kept()) === "glidebox-0123456789abcdef");
+      await page.reload();
+      await until("the title of the new build", () => page.evaluate(() => glideboxPage.timing.firstWait !== undefined));
+      check(await page.evaluate(() => document.querySelector("meta[name=build]")?.content === "new"), "the reload showed the old build's page");
+    } finally {
+      server.close();
     }
   },
 

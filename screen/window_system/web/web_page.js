@@ -490,7 +490,11 @@ const glideboxPage = (() => {
     manifest.href = "manifest.webmanifest";
     document.head.append(manifest);
     if (!navigator.serviceWorker || !window.isSecureContext) return;
-    navigator.serviceWorker.register("service_worker.js").catch((e) => console.warn("glidebox: no offline copy:", e));
+    // Each load asks for a newer build's worker too (registering the same one
+    // again does not), without the network as well: then it simply finds none.
+    navigator.serviceWorker.register("service_worker.js").then(
+        (registration) => registration.update().catch(() => {}),
+        (e) => console.warn("glidebox: no offline copy:", e));
   }
 
   // The title screen is on the canvas: the page has loaded.
