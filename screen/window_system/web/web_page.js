@@ -77,7 +77,7 @@ const glideboxPage = (() => {
     if (running && picture && !box) push("down\t" + code + "\t" + key + "\t");
   }
   function keyUp([code, key]) {
-    if (running && picture && !box) push("up\t" + code + "\t" + key + "\t");
+    if (running && picture) push("up\t" + code + "\t" + key + "\t");  // (let go of, even with a box open)
   }
   let touchLayout = false;
   function useTouchLayout() {
