@@ -263,7 +263,6 @@ const glideboxPage = (() => {
     pending = [];
     frameAsked = true;
     requestAnimationFrame(frame);
-    if (titleWaits) titleShown();
   }
   // `boxes`: `count` rectangles x, y, width, height at `at` in the program's memory.
   function present(rgba, width, at, count) {
@@ -498,9 +497,7 @@ const glideboxPage = (() => {
   }
 
   // The title screen is on the canvas: the page has loaded.
-  let titleWaits = false;  // for the animation frame that puts it there
   function titleShown() {
-    titleWaits = false;
     timing.firstWait = performance.now();
     showFocus();
     keepOffline();
@@ -548,12 +545,12 @@ const glideboxPage = (() => {
     beep,
     takeEvent: () => (events.length ? events.shift() : null),
     nextEvent: () => {
-      // The first wait is the title screen's key wait, its picture just
-      // handed over: on the canvas now, or at the next animation frame.
-      if (timing.firstWait === undefined && !titleWaits) {
-        if (pending.length) titleWaits = true;
-        else titleShown();
-      }
+      // The program waits: what it handed over goes on the canvas now, not at
+      // the next animation frame (the pace is for a program that runs on).
+      if (pending.length && picture) put(pending);
+      pending = [];
+      // The first wait is the title screen's key wait.
+      if (timing.firstWait === undefined) titleShown();
       return events.length ? Promise.resolve() : new Promise((resolve) => (wake = resolve));
     },
     menuOpen: () => menu !== null,
