@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "script/json_text.h"
+#include "script/single_decimal.h"
 #include "script/script_reading.h"
 
 namespace glidebox::replay {
@@ -48,12 +49,9 @@ namespace reading {
 namespace {
 
 float Number(std::string_view name, std::string_view token) {
-  float value = 0;
-  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-  if (error != std::errc{} || end != token.data() + token.size() || !std::isfinite(value)) {
-    throw BadLine{std::string(name) + " takes a number, not " + Quote(token)};
-  }
-  return value;
+  const std::optional<float> value = SingleFromText(token);
+  if (!value) throw BadLine{std::string(name) + " takes a number, not " + Quote(token)};
+  return *value;
 }
 
 void SevenNumbers(std::string_view name, std::string_view token, std::array<float, 7>& out) {
