@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace glidebox::replay {
@@ -262,7 +263,9 @@ std::string SingleText(float value) {
   if (std::isinf(value)) return sign + "inf";
   if (value == 0) return sign + "0";
 
-  const auto bits = std::bit_cast<std::uint32_t>(value);
+  std::uint32_t bits = 0;  // (std::bit_cast is not in every C++ library the programs are built with)
+  static_assert(sizeof bits == sizeof value);
+  std::memcpy(&bits, &value, sizeof bits);
   const int biased = static_cast<int>((bits >> 23) & 0xFF);
   const std::uint32_t fraction = bits & 0x7FFFFF;
   const std::uint32_t significand = biased == 0 ? fraction : fraction | 0x800000;
@@ -277,7 +280,7 @@ std::string SingleText(float value) {
   const std::string scientific = digits.substr(0, 1) + (n > 1 ? "." + digits.substr(1) : "") + ExponentText(k - 1);
   std::string plain;
   if (k <= 0) {
-    plain = "0." + std::string(static_cast<std::size_t>(-k), '0') + digits;
+    plain.assign("0.").append(static_cast<std::size_t>(-k), '0').append(digits);
   } else if (k < n) {
     plain = digits.substr(0, static_cast<std::size_t>(k)) + "." + digits.substr(static_cast<std::size_t>(k));
   } else {

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -19,11 +19,18 @@
 namespace glidebox::replay {
 namespace {
 
-float FromBits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
+// (std::bit_cast is not in the browser's C++ library.)
+float FromBits(std::uint32_t bits) {
+  float value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
 
 std::optional<std::uint32_t> Bits(std::optional<float> value) {
   if (!value) return std::nullopt;
-  return std::bit_cast<std::uint32_t>(*value);
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &*value, sizeof bits);
+  return bits;
 }
 
 // Texts whose every byte matters: the plain and scientific forms and the
@@ -93,7 +100,7 @@ TEST(SingleDecimal, ASweepOfSinglesGivesTheLibrarysTexts) {
       ADD_FAILURE() << std::hex << bits << ": " << text << ", the library writes " << *host;
     }
     const std::optional<float> back = SingleFromText(text);
-    if (!back || std::bit_cast<std::uint32_t>(*back) != bits) {
+    if (Bits(back) != bits) {
       ADD_FAILURE() << std::hex << bits << ": " << text << " does not read back";
     }
   }
@@ -102,7 +109,7 @@ TEST(SingleDecimal, ASweepOfSinglesGivesTheLibrarysTexts) {
 }
 
 TEST(SingleDecimal, TextsReadAsTheLibraryReadsThem) {
-  const char* const texts[] = {
+  const std::string texts[] = {
       "0",
       "-0",
       "00012",
@@ -131,8 +138,7 @@ TEST(SingleDecimal, TextsReadAsTheLibraryReadsThem) {
       "1.000000059604644775390625",
       "1.00000005960464477539062501",
       "0.000000000000000000000000000000000000000000001401298464324817070923729583289916131280",
-      "1000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
-      "00000000000001e-120",
+      "1" + std::string(124, '0') + "1e-125",  // beyond the digits kept exactly
       "",
       "-",
       ".",
@@ -151,7 +157,7 @@ TEST(SingleDecimal, TextsReadAsTheLibraryReadsThem) {
       "1,5",
       "1e5x",
   };
-  for (const char* text : texts) {
+  for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     const std::optional<float> ours = SingleFromText(text);
     if (const std::optional<std::optional<float>> host = HostValue(text)) {
