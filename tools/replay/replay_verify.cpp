@@ -155,7 +155,7 @@ std::optional<Departure> Departs(const Expectations& expected, const ReplayResul
     const int round = static_cast<int>(i + 1);
     // The replay ended in this round when it ended after the rounds before it.
     std::optional<std::int64_t> stopped;
-    if (result.rounds.size() == i) stopped = result.last_round_steps;
+    if (result.rounds.size() == i && result.last_round_steps > 0) stopped = result.last_round_steps;
     if (std::optional<Departure> inside =
             RoundDeparture(round, OfRound(expected.checkpoints, round), OfRound(result.checkpoints, round), stopped)) {
       return inside;
