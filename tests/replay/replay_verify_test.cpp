@@ -125,6 +125,13 @@ TEST(ReplayVerify, TheFirstDepartureIsNamedByRoundAndStep) {
          g.picture->hash = 0xabd;
        },
        "the end: picture expected 640 384 0000000000000abc, found 640 384 0000000000000abd"},
+      {"a game closed inside a round, past a checkpoint",
+       [](Game& g) {
+         g.expected.checkpoints.push_back(At(3, 100, 150));
+         g.result.checkpoints.push_back(At(3, 100, 150));
+         g.result.last_round_steps = 130;
+       },
+       "agrees"},
       {"a recording stopped inside a round agrees as far as it goes",
        [](Game& g) {
          g.expected.checkpoints.resize(4);

@@ -162,8 +162,9 @@ std::optional<Departure> Departs(const Expectations& expected, const ReplayResul
     }
     const bool recorded = i < expected.scores.size();
     const bool replayed = i < result.rounds.size();
-    // A round the recording holds no score of (it was stopped in it) is over as far as it goes.
-    if (!recorded && !expected.HasEnd()) continue;
+    // A round that ended in neither (the program ended in it, or was stopped
+    // there) is over as far as its checkpoints go.
+    if (!recorded && (!replayed || !expected.HasEnd())) continue;
     if (recorded && replayed && Same(expected.scores[i], result.rounds[i])) continue;
     return Differs("round " + std::to_string(round), "score", recorded ? JsonNumber(expected.scores[i]) : "none",
                    replayed ? JsonNumber(result.rounds[i]) : "none");
