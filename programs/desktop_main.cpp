@@ -66,13 +66,7 @@ int main(int argc, char** argv) {
   }
   // The recorded games asked for, read and checked before anything opens.
   std::string cannot;
-  std::optional<glidebox::RecordedGames> recorded;
-  {
-    std::optional<std::filesystem::path> record, play;
-    if (command_line.record_file) record = glidebox::platform::PathFromUtf8(*command_line.record_file);
-    if (command_line.play_file) play = glidebox::platform::PathFromUtf8(*command_line.play_file);
-    recorded = glidebox::RecordedGames::Prepare(record, play, cannot);
-  }
+  std::optional<glidebox::RecordedGames> recorded = glidebox::RecordedGames::Prepare(command_line, cannot);
   if (!recorded) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), cannot.c_str());
     return 2;

@@ -154,8 +154,8 @@ int main(int argc, char** argv) {
     // The checkpoints (and the game's pixels at the end) are watched when the
     // recording holds them: hashing the game's pixels costs about a millisecond.
     const Expectations& expected = script.expected;
-    const bool checkpoints = options.verify_file && (!expected.checkpoints.empty() ||
-                                                     (expected.picture && expected.picture->pixels));
+    const bool checkpoints =
+        options.verify_file && (!expected.checkpoints.empty() || (expected.picture && expected.picture->pixels));
     result = RunReplay(script, options.max_steps, windows, checkpoints);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: the run failed: %s\n", kTool, e.what());

@@ -4,14 +4,12 @@
 #include <emscripten.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "frame/desktop_command_line.h"
 #include "frame/program_version.h"
-#include "platform/platform.h"
 #include "programs/web_game.h"
 #include "recording/recorded_games.h"
 
@@ -26,16 +24,9 @@ namespace glidebox {
 
 int PlayInPage(int argc, char** argv, WindowSystem& windows, TextRasteriser& text, const ProgramOptions& options,
                GameState& state) {
-  const DesktopCommandLine command_line =
-      ParseDesktopCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
-  std::string cannot = command_line.error.value_or("");
-  std::optional<RecordedGames> recorded;
-  if (!command_line.error) {
-    std::optional<std::filesystem::path> record, play;
-    if (command_line.record_file) record = platform::PathFromUtf8(*command_line.record_file);
-    if (command_line.play_file) play = platform::PathFromUtf8(*command_line.play_file);
-    recorded = RecordedGames::Prepare(record, play, cannot);
-  }
+  std::string cannot;
+  std::optional<RecordedGames> recorded = RecordedGames::Prepare(
+      ParseDesktopCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc)), cannot);
   if (!recorded) {
     std::fprintf(stderr, "glidebox: %s\n", cannot.c_str());
     page_tell_recording(("glidebox: " + cannot).c_str());

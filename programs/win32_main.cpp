@@ -121,13 +121,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*command_
   }
   // The recorded games asked for, read and checked before the window opens.
   std::string cannot;
-  std::optional<glidebox::RecordedGames> recorded;
-  {
-    std::optional<std::filesystem::path> record, play;
-    if (command_line.record_file) record = glidebox::platform::PathFromUtf8(*command_line.record_file);
-    if (command_line.play_file) play = glidebox::platform::PathFromUtf8(*command_line.play_file);
-    recorded = glidebox::RecordedGames::Prepare(record, play, cannot);
-  }
+  std::optional<glidebox::RecordedGames> recorded = glidebox::RecordedGames::Prepare(command_line, cannot);
   if (!recorded) {
     Tell("glidebox: " + cannot + "\n", true);
     return 2;

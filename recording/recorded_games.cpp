@@ -29,6 +29,17 @@ std::optional<RecordedGames> RecordedGames::Prepare(const std::optional<std::fil
   return games;
 }
 
+std::optional<RecordedGames> RecordedGames::Prepare(const DesktopCommandLine& command_line, std::string& problem) {
+  if (command_line.error) {
+    problem = *command_line.error;
+    return std::nullopt;
+  }
+  std::optional<std::filesystem::path> record, play;
+  if (command_line.record_file) record = platform::PathFromUtf8(*command_line.record_file);
+  if (command_line.play_file) play = platform::PathFromUtf8(*command_line.play_file);
+  return Prepare(record, play, problem);
+}
+
 int RecordedGames::Run(WindowSystem& windows, TextRasteriser& text, const ProgramOptions& options, GameState& state,
                        const std::string& program, const std::function<void(SessionRecording*)>& recorded) {
   std::optional<PlaybackWindowSystem> player;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "frame/desktop_command_line.h"
 #include "game/game_state.h"
 #include "game/run_glidebox.h"
 #include "recording/session_recording.h"
@@ -26,6 +27,9 @@ class RecordedGames {
   // started.
   static std::optional<RecordedGames> Prepare(const std::optional<std::filesystem::path>& record,
                                               const std::optional<std::filesystem::path>& play, std::string& problem);
+  // The same for the files of a command line (UTF-8 names); a mistake of the
+  // command line itself is the problem too.
+  static std::optional<RecordedGames> Prepare(const DesktopCommandLine& command_line, std::string& problem);
 
   // A line for the player, or empty: the recording played comes from a
   // glidebox whose game differs, and may play differently.

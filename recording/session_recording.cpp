@@ -158,10 +158,10 @@ void SessionRecording::Finish(int exit_code, const GameState& state) {
     std::string lines = moment + replay::ExpectExit(exit_code) + "\n";
     lines += moment + replay::ExpectState(replay::SnapshotOf(state)) + "\n";
     if (const std::optional<RecordedPicture> picture = windows_.LastPicture()) {
-      lines += moment +
-               replay::ExpectPicture(replay::PictureCheck{picture->width, picture->height, picture->hash,
-                                                          closing_pixels_}) +
-               "\n";
+      lines +=
+          moment +
+          replay::ExpectPicture(replay::PictureCheck{picture->width, picture->height, picture->hash, closing_pixels_}) +
+          "\n";
     }
     End(lines);
   }

@@ -42,8 +42,8 @@ std::string ExpectState(const StateSnapshot& s) {
 }
 
 std::string ExpectPicture(const PictureCheck& picture) {
-  std::string line =
-      "expect picture " + std::to_string(picture.width) + " " + std::to_string(picture.height) + " " + HashDigits(picture.hash);
+  std::string line = "expect picture " + std::to_string(picture.width) + " " + std::to_string(picture.height) + " " +
+                     HashDigits(picture.hash);
   if (picture.pixels) line += " pixels " + HashDigits(*picture.pixels);
   return line;
 }

@@ -317,9 +317,8 @@ RecordingFormat ParseFormat(const std::vector<std::string_view>& tokens) {
   if (!version && !too_large) throw BadLine{"bad format version " + Quote(tokens[1]) + ": a whole number"};
   if (!version || *version != kFormatVersion) {
     const std::string named = version ? std::to_string(*version) : Digits(tokens[1]);
-    throw UnknownFormat{"it is a recording of format version " + named + ", and this glidebox reads " +
-                        "version " + std::to_string(kFormatVersion) +
-                        " and recordings made before recordings named their format"};
+    throw UnknownFormat{"it is a recording of format version " + named + ", and this glidebox reads version " +
+                        std::to_string(kFormatVersion) + " and recordings made before recordings named their format"};
   }
   if (tokens.size() != 6 || tokens[2] != "game" || !IsIdentity(tokens[3]) || tokens[4] != "text" ||
       !IsIdentity(tokens[5])) {

@@ -26,7 +26,7 @@ struct ScriptFileProblem {
   enum class Kind : std::uint8_t {
     kUnreadable,  // the file cannot be read (what: the reason)
     kBadLine,     // a line is refused (line, what: ParseScript's problem)
-    kUnusable,    // read, but not for this use, or of an unknown format (what: a sentence about the file, "it is empty")
+    kUnusable,    // read, but not for this use or of an unknown format (what: a sentence, "it is empty")
   };
   Kind kind = Kind::kUnreadable;
   std::int64_t line = 0;

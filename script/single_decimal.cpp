@@ -277,7 +277,9 @@ std::string SingleText(float value) {
   ShortestDigits(significand, exponent, lower_closer, digits, k);
 
   const int n = static_cast<int>(digits.size());
-  const std::string scientific = digits.substr(0, 1) + (n > 1 ? "." + digits.substr(1) : "") + ExponentText(k - 1);
+  std::string scientific = digits.substr(0, 1);
+  if (n > 1) scientific.append(".").append(digits, 1);
+  scientific += ExponentText(k - 1);
   std::string plain;
   if (k <= 0) {
     plain.assign("0.").append(static_cast<std::size_t>(-k), '0').append(digits);

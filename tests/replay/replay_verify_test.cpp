@@ -35,8 +35,8 @@ struct Game {
   ReplayResult result;
   std::optional<PictureCheck> picture = PictureCheck{640, 384, 0xabc, std::nullopt};
   Game() {
-    expected.checkpoints = {At(1, 100, 200), At(1, 150, 210, true), At(2, 100, 187), At(2, 200, 180),
-                            At(2, 300, 170), At(2, 340, 160, true)};
+    expected.checkpoints = {At(1, 100, 200), At(1, 150, 210, true), At(2, 100, 187),
+                            At(2, 200, 180), At(2, 300, 170),       At(2, 340, 160, true)};
     expected.scores = {30, 98};
     expected.exit_code = 0;
     expected.state = StateSnapshot{};
@@ -69,8 +69,7 @@ TEST(ReplayVerify, TheFirstDepartureIsNamedByRoundAndStep) {
        "round 2, step 200: ball y expected 180, found 182"},
       {"the ball's speed", [](Game& g) { g.result.checkpoints[0].speed_y = -2; },
        "round 1, step 100: ball speed y expected 2, found -2"},
-      {"the game's pixels",
-       [](Game& g) { g.result.checkpoints[4].pixels = 0x99; },
+      {"the game's pixels", [](Game& g) { g.result.checkpoints[4].pixels = 0x99; },
        "round 2, step 300: the game's pixels expected 0000000000001360, found 0000000000000099"},
       {"the replay's round ends sooner",
        [](Game& g) {
@@ -159,9 +158,10 @@ TEST(ReplayVerify, ADepartureOfARecordingFromAnotherGameSaysSo) {
   format.text = "0123456789abcdef";
   EXPECT_EQ(game.Said(format), "round 2, step 100: ball y expected 187, found 189");
   format.game = "0123456789abcdef";
-  EXPECT_EQ(game.Said(format), "round 2, step 100: ball y expected 187, found 189; recorded by a glidebox whose "
-                               "game differs (identity 0123456789abcdef, this one " +
-                                   std::string(GameIdentity()) + ")");
+  EXPECT_EQ(game.Said(format),
+            "round 2, step 100: ball y expected 187, found 189; recorded by a glidebox whose "
+            "game differs (identity 0123456789abcdef, this one " +
+                std::string(GameIdentity()) + ")");
   EXPECT_EQ(game.Said(RecordingFormat{}), "round 2, step 100: ball y expected 187, found 189");  // no format line
   Game agreeing;
   EXPECT_EQ(agreeing.Said(format), "agrees");  // another game that plays the same says nothing of it

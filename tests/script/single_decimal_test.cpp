@@ -188,7 +188,7 @@ TEST(SingleDecimal, TiesAndNearTiesRoundAsTheLibraryRounds) {
     const std::string tie = exact;
     const std::size_t e = tie.find('e');
     std::string up = tie, down = tie;
-    up.insert(e, "1");
+    up.insert(e, 1, '1');
     // The tie has fewer than the 121 digits written: one less in the last
     // place written is just below it.
     const std::size_t last = tie.find_last_not_of('0', e - 1);

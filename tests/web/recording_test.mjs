@@ -10,6 +10,7 @@ import os from "node:os";
 import path from "node:path";
 
 import {launchChromium} from "./chromium.mjs";
+import {check, differences, sleep, until} from "./page_checks.mjs";
 import {option, pageFolder, servePage} from "./page_server.mjs";
 
 const args = process.argv.slice(2);
@@ -18,20 +19,6 @@ const pageDir = pageFolder(args);
 const replay = option(args, "--replay");
 const linuxRecording = option(args, "--recording") && path.resolve(option(args, "--recording"));
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "glidebox-browser-recording-"));
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-async function until(what, test, timeout = 20000) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const value = await test();
-    if (value) return value;
-    if (Date.now() > end) throw new Error("timed out waiting for " + what);
-    await sleep(20);
-  }
-}
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
 
 const scoresOf = (text) => text.split("\n").filter((line) => line.includes(" expect score ")).map((line) => line.split(" ").pop());
 const pictureOf = (text) => (text.split("\n").find((line) => line.includes(" expect picture ")) || "").split(" ").slice(4, 7).join(" ");
@@ -51,28 +38,6 @@ const exitCode = (page) => page.evaluate(() => document.getElementById("glidebox
 const recordedText = (page) => page.evaluate(() => glideboxRecording.recordedText());
 const boxOpen = (page) => page.evaluate(() => !document.getElementById("glidebox-modal").hidden);
 
-// In the page: how many pixels of the canvas differ from the PNG at `url`.
-async function differences(page, url) {
-  return page.evaluate(async (url) => {
-    const image = new Image();
-    image.src = url;
-    await image.decode();
-    const reference = document.createElement("canvas");
-    reference.width = image.width;
-    reference.height = image.height;
-    reference.getContext("2d").drawImage(image, 0, 0);
-    const want = reference.getContext("2d").getImageData(0, 0, image.width, image.height).data;
-    const canvas = document.getElementById("glidebox-canvas");
-    if (canvas.width !== image.width || canvas.height !== image.height) return -1;
-    const have = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-    let count = 0;
-    for (let i = 0; i < want.length; i += 4) {
-      if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) ++count;
-    }
-    return count;
-  }, url);
-}
-
 // The Linux recording played in the page (and recorded as it plays) ends with
 // the recording's own Yes: the same scores, the same last picture, on the
 // canvas as in the new recording, whose expect lines are Linux's to the byte.
@@ -91,8 +56,8 @@ async function playsAsOnLinux(page) {
         "the expect lines differ from Linux's:\n" + expectations(shown).join("\n") + "\nLinux:\n" + expectations(linux).join("\n"));
   fs.mkdirSync(path.join(work, "expected"), {recursive: true});
   execFileSync(replay, ["--script", linuxRecording, "--png", path.join(work, "expected", "last.png")]);
-  const differing = await differences(page, "/expected/last.png");
-  check(differing === 0, `the canvas differs from the replay's last picture in ${differing} pixels`);
+  const {count, first} = await differences(page, "/expected/last.png");
+  check(count === 0, `the canvas differs from the replay's last picture in ${count} pixels, first ${JSON.stringify(first)}`);
   return shown;
 }
 

@@ -10,12 +10,12 @@
 """
 
 import os
-import shlex
 import shutil
 import subprocess
 import tempfile
 
 from tests.desktop import harness as d
+from tests.windows.wine_desktop_test import launcher as wine_launcher
 
 
 def windows_path(unix_path):
@@ -46,10 +46,7 @@ def recorded_both_ways(executable, prefix, replay, linux_recording):
     # Afresh, as the other tests of the real window start (they run alone).
     subprocess.run(["wineserver", "-k"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     workdir = tempfile.mkdtemp(prefix="glidebox-wine-recorded-")
-    launcher = os.path.join(workdir, "glidebox-under-wine")
-    with open(launcher, "w") as f:
-        f.write('#!/bin/sh\nexec %s %s "$@"\n' % (shlex.quote(shutil.which("wine")), shlex.quote(executable)))
-    os.chmod(launcher, 0o755)
+    launcher = wine_launcher(workdir, shutil.which("wine"), executable)
     desktop = None
     programs = []
     try:

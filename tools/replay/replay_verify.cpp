@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <initializer_list>
 #include <utility>
 
 #include "script/expect_lines.h"
@@ -34,6 +35,16 @@ Departure Said(std::string where, std::string note) {
   d.where = std::move(where);
   d.note = std::move(note);
   return d;
+}
+
+// The first of the named singles (recorded, replayed) that differ.
+std::optional<Departure> FirstDiffering(
+    const std::string& where, std::initializer_list<std::pair<const char*, std::pair<float, float>>> singles) {
+  for (const auto& [name, values] : singles) {
+    if (!Same(values.first, values.second))
+      return Differs(where, name, JsonNumber(values.first), JsonNumber(values.second));
+  }
+  return std::nullopt;
 }
 
 std::vector<const Checkpoint*> OfRound(const std::vector<Checkpoint>& checkpoints, int round) {
@@ -75,17 +86,12 @@ std::optional<Departure> RoundDeparture(int round, const std::vector<const Check
       return Differs("round " + std::to_string(round) + ", step " + std::to_string(first), "the round's end",
                      AtStep(recorded), AtStep(replayed));
     }
-    const std::pair<const char*, std::pair<float, float>> fields[] = {
-        {"ball x", {r.ball_x, p.ball_x}},
-        {"ball y", {r.ball_y, p.ball_y}},
-        {"ball speed x", {r.speed_x, p.speed_x}},
-        {"ball speed y", {r.speed_y, p.speed_y}},
-        {"score", {r.score, p.score}},
-    };
-    for (const auto& [name, values] : fields) {
-      if (!Same(values.first, values.second)) {
-        return Differs(where, name, JsonNumber(values.first), JsonNumber(values.second));
-      }
+    if (std::optional<Departure> differs = FirstDiffering(where, {{"ball x", {r.ball_x, p.ball_x}},
+                                                                  {"ball y", {r.ball_y, p.ball_y}},
+                                                                  {"ball speed x", {r.speed_x, p.speed_x}},
+                                                                  {"ball speed y", {r.speed_y, p.speed_y}},
+                                                                  {"score", {r.score, p.score}}})) {
+      return differs;
     }
     if (r.pixels != p.pixels) return Differs(where, "the game's pixels", HashDigits(r.pixels), HashDigits(p.pixels));
   }
@@ -105,18 +111,14 @@ std::optional<Departure> EndDeparture(const Expectations& expected, const Replay
   if (expected.state) {
     const StateSnapshot& e = *expected.state;
     const StateSnapshot& f = result.state;
-    const std::pair<const char*, std::pair<float, float>> singles[] = {
-        {"BallX", {e.BallX, f.BallX}},
-        {"BallY", {e.BallY, f.BallY}},
-        {"Score", {e.Score, f.Score}},
-        {"VerticalMode", {e.VerticalMode, f.VerticalMode}},
-        {"HorizontalMode", {e.HorizontalMode, f.HorizontalMode}},
-        {"PauseLevel", {e.PauseLevel, f.PauseLevel}},
-    };
-    for (const auto& [name, values] : singles) {
-      if (!Same(values.first, values.second)) {
-        return Differs(end, name, JsonNumber(values.first), JsonNumber(values.second));
-      }
+    if (std::optional<Departure> differs =
+            FirstDiffering(end, {{"BallX", {e.BallX, f.BallX}},
+                                 {"BallY", {e.BallY, f.BallY}},
+                                 {"Score", {e.Score, f.Score}},
+                                 {"VerticalMode", {e.VerticalMode, f.VerticalMode}},
+                                 {"HorizontalMode", {e.HorizontalMode, f.HorizontalMode}},
+                                 {"PauseLevel", {e.PauseLevel, f.PauseLevel}}})) {
+      return differs;
     }
     for (const auto& [name, arrays] : {std::pair{"PillarX", std::pair{&e.PillarX, &f.PillarX}},
                                        std::pair{"GapTop", std::pair{&e.GapTop, &f.GapTop}}}) {
