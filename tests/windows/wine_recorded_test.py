@@ -2,7 +2,8 @@
 
   python3 -m tests.windows.wine_recorded_test GLIDEBOX.EXE WINEPREFIX GLIDEBOX-REPLAY RECORDING
       glidebox.exe --record keeps a game driven by keys (the three rounds the
-      Linux recording tests play) that the host's glidebox-replay --verify
+      Linux recording tests play), under a Japanese file name, that the
+      host's glidebox-replay --verify
       replays with the same scores, checkpoints, state and picture. Then
       RECORDING, a game recorded on Linux, played by glidebox.exe --play (and
       recorded again as it plays), shows the same scores, and what it recorded
@@ -52,8 +53,8 @@ def recorded_both_ways(executable, prefix, replay, linux_recording):
     try:
         desktop = d.Desktop(workdir)
 
-        # Recorded on Windows, verified on Linux.
-        recording = os.path.join(workdir, "windows.script")
+        # Recorded on Windows (under a name the narrow code page cannot hold), verified on Linux.
+        recording = os.path.join(workdir, "ウィンドウズの記録.script")
         game = d.Program(desktop, launcher, workdir, "recorded", arguments=["--record", windows_path(recording)])
         programs.append(game)
         d.poll("the title screen", lambda: d.is_title_screen(game.screenshot()), timeout=60)
@@ -67,7 +68,7 @@ def recorded_both_ways(executable, prefix, replay, linux_recording):
         print("verified on Linux: " + verify(replay, recording, workdir, 3))
 
         # Recorded on Linux, played on Windows (and recorded again as it plays).
-        shown = os.path.join(workdir, "shown.script")
+        shown = os.path.join(workdir, "再生した記録.script")
         played = d.Program(desktop, launcher, workdir, "played",
                            arguments=["--play", windows_path(linux_recording), "--record", windows_path(shown)])
         programs.append(played)
