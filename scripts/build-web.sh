@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds glidebox for the browser into dist/web/ (index.html, web_page.js,
-# glidebox.js, glidebox.wasm: everything the page needs, nothing fetched from
-# elsewhere; and the licence texts the page links, LICENSE.txt and licences/):
+# glidebox.js, glidebox.wasm; web_recording.js, and glidebox-recorded.js and
+# .wasm, which record and play games: everything the page needs, nothing fetched
+# from elsewhere; and the licence texts the page links, LICENSE.txt and licences/):
 # the CMake preset "web" in build/web, or in --build DIR. Its host tools (the
 # code page 932 table, the glyph table, the replay tool its tests compare with)
 # come from scripts/host-tools.sh: build/host, or the native build named by
@@ -32,6 +33,6 @@ cmake --build "$build" -j"${GLIDEBOX_JOBS:-$(nproc)}"
 dist="$here/dist/web"
 rm -rf "$dist"
 mkdir -p "$dist"
-cp "$build/web/"{index.html,web_page.js,glidebox.js,glidebox.wasm} "$dist/"
+cp "$build/web/"{index.html,web_page.js,web_recording.js,glidebox.js,glidebox.wasm,glidebox-recorded.js,glidebox-recorded.wasm} "$dist/"
 "$here/scripts/copy-licences.sh" web "$dist"
 echo "glidebox for the browser: $dist (serve it with scripts/serve-web.sh)"
