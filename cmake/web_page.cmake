@@ -18,7 +18,7 @@ endforeach()
 # The page's script and the program's minified: their own names kept (the
 # page and the program call each other by them), everything inside shortened.
 # (Debian's terser finds its node modules only under /usr/share/nodejs.)
-foreach(script web_page.js glidebox.js)
+foreach(script web_page.js web_recording.js glidebox.js glidebox-recorded.js)
   execute_process(COMMAND "${CMAKE_COMMAND}" -E env NODE_PATH=/usr/share/nodejs "${TERSER}" "${PAGE}/${script}"
                           --compress --mangle --output "${PAGE}/${script}" RESULT_VARIABLE failed)
   if(failed)
@@ -36,7 +36,10 @@ if(failed)
 endif()
 
 # What a reload without the network needs.
-set(kept index.html web_page.js glidebox.js glidebox.wasm manifest.webmanifest icon.svg icon-192.png icon-512.png)
+# (The game with its recorded games, glidebox-recorded.js and .wasm, is kept
+# once a load has fetched it.)
+set(kept index.html web_page.js web_recording.js glidebox.js glidebox.wasm manifest.webmanifest icon.svg icon-192.png
+         icon-512.png)
 set(hashes "")
 set(names "\"./\"")
 foreach(name ${kept})

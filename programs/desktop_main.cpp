@@ -19,8 +19,7 @@
 #include "game/game_state.h"
 #include "game/run_glidebox.h"
 #include "platform/platform.h"
-#include "recording/playback_window_system.h"
-#include "recording/session_recording.h"
+#include "recording/recorded_games.h"
 #include "screen/text/freetype_text_rasteriser.h"
 #include "screen/window_system/qt/qt_desktop_start.h"
 #include "screen/window_system/qt/qt_translations.h"
@@ -46,17 +45,6 @@ QIcon WindowIcon(const std::filesystem::path& executable) {
   return icon.isNull() ? QIcon::fromTheme(QString::fromUtf8(glidebox::kApplicationId)) : icon;
 }
 
-// While it lives, a recording is written with its end when the display goes.
-class KeptWhenTheDisplayGoes {
- public:
-  explicit KeptWhenTheDisplayGoes(glidebox::SessionRecording& recording) {
-    glidebox::SetDisplayLostAction([&recording] { recording.DisplayLost(); });
-  }
-  ~KeptWhenTheDisplayGoes() { glidebox::SetDisplayLostAction(nullptr); }
-  KeptWhenTheDisplayGoes(const KeptWhenTheDisplayGoes&) = delete;
-  KeptWhenTheDisplayGoes& operator=(const KeptWhenTheDisplayGoes&) = delete;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,25 +64,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n%s", program.c_str(), command_line.error->c_str(), glidebox::DesktopUsage().c_str());
     return 2;
   }
-  // A game that plainly cannot be kept is not started.
-  if (command_line.record_file) {
-    std::optional<std::filesystem::path> played;
-    if (command_line.play_file) played = *command_line.play_file;
-    if (const std::optional<std::string> problem = glidebox::RecordingPlaceProblem(*command_line.record_file, played)) {
-      std::fprintf(stderr, "%s: cannot record to %s: %s\n", program.c_str(), command_line.record_file->c_str(),
-                   problem->c_str());
-      return 2;
-    }
+  // The recorded games asked for, read and checked before anything opens.
+  std::string cannot;
+  std::optional<glidebox::RecordedGames> recorded = glidebox::RecordedGames::Prepare(command_line, cannot);
+  if (!recorded) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), cannot.c_str());
+    return 2;
   }
-  std::optional<glidebox::replay::Script> playback;
-  if (command_line.play_file) {
-    std::string problem;
-    playback = glidebox::ReadRecordingToPlay(*command_line.play_file, problem);
-    if (!playback) {
-      std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
-      return 2;
-    }
-  }
+  if (!recorded->note().empty()) std::fprintf(stderr, "%s: %s\n", program.c_str(), recorded->note().c_str());
 
   if (const std::optional<std::string> problem = glidebox::DesktopDisplayProblem()) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), problem->c_str());
@@ -135,20 +112,15 @@ int main(int argc, char** argv) {
     glidebox::ProgramOptions options;
     options.executable_path = executable;
     options.tell_unreadable_catalogue = true;  // started from the desktop, standard error goes unseen
-    std::optional<glidebox::PlaybackWindowSystem> player;
-    if (playback) player.emplace(windows, *playback);
-    glidebox::WindowSystem& shown = player ? static_cast<glidebox::WindowSystem&>(*player) : windows;
-    if (command_line.record_file) {
-      glidebox::SessionRecording recording(*command_line.record_file, shown,
-                                           "glidebox " + std::string(glidebox::kProgramVersion) + " on Qt " +
-                                               qVersion() + " (" + QGuiApplication::platformName().toStdString() + ")");
-      // When the display goes, the game ends with it: what is recorded is kept.
-      const KeptWhenTheDisplayGoes kept(recording);
-      exit_code = glidebox::RunGlidebox(recording.windows(), text, options, state, &recording);
-      recording.Finish(exit_code, state);
-    } else {
-      exit_code = glidebox::RunGlidebox(shown, text, options, state);
-    }
+    // When the display goes, the game ends with it: what is recorded is kept.
+    const auto recording = [](glidebox::SessionRecording* recording) {
+      if (recording == nullptr) return glidebox::SetDisplayLostAction(nullptr);
+      glidebox::SetDisplayLostAction([recording] { recording->DisplayLost(); });
+    };
+    exit_code = recorded->Run(windows, text, options, state,
+                              "glidebox " + std::string(glidebox::kProgramVersion) + " on Qt " + qVersion() + " (" +
+                                  QGuiApplication::platformName().toStdString() + ")",
+                              recording);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), error.what());
   } catch (...) {

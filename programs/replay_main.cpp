@@ -76,7 +76,8 @@ std::optional<glidebox::replay::Script> ReadScript(const glidebox::replay::Repla
                    read.problem->what.c_str());
       break;
     case ScriptFileProblem::Kind::kUnusable:
-      std::fprintf(stderr, "%s: cannot verify %s: %s\n", kTool, shown.c_str(), read.problem->what.c_str());
+      std::fprintf(stderr, "%s: cannot %s %s: %s\n", kTool, options.verify_file ? "verify" : "run", shown.c_str(),
+                   read.problem->what.c_str());
       break;
   }
   return std::nullopt;
@@ -96,23 +97,28 @@ std::string EndOfRecording(const glidebox::replay::Expectations& expected) {
 
 // Tells whether the replay agrees with its recording: 0 when it does, 1 when it
 // departs (or the picture cannot be written).
-int Verify(const std::string& file, const glidebox::replay::Expectations& expected,
+int Verify(const std::string& file, const glidebox::replay::Script& recording,
            const glidebox::replay::ReplayResult& result, const glidebox::HeadlessWindowSystem& windows,
            const std::optional<std::string>& png_file) {
   using namespace glidebox::replay;
+  const Expectations& expected = recording.expected;
   std::optional<PictureCheck> picture;
   if (!windows.LastPicture().empty()) {
-    picture = PictureCheck{windows.picture_width(), windows.picture_height(), PictureHash(windows.LastPicture())};
+    picture = PictureCheck{windows.picture_width(), windows.picture_height(), PictureHash(windows.LastPicture()),
+                           std::nullopt};
   }
-  const std::optional<Departure> departure = FirstDeparture(expected, result, picture);
+  const std::optional<Departure> departure = FirstDeparture(expected, result, picture, recording.format);
   if (departure) {
-    std::printf("%s: the replay departs from the recording at %s\n", file.c_str(), Describe(*departure).c_str());
+    std::printf("%s: the replay departs at %s\n", file.c_str(), Describe(*departure).c_str());
   } else {
     std::string scores;
     for (const float score : expected.scores) scores += (scores.empty() ? "" : ", ") + JsonNumber(score);
-    std::printf("%s: the replay agrees with the recording: %zu round%s (scores %s)%s\n", file.c_str(),
+    const std::size_t checkpoints = expected.checkpoints.size();
+    const std::string with =
+        checkpoints == 0 ? "" : " with " + std::to_string(checkpoints) + " checkpoint" + (checkpoints == 1 ? "" : "s");
+    std::printf("%s: the replay agrees with the recording: %zu round%s (scores %s)%s%s\n", file.c_str(),
                 expected.scores.size(), expected.scores.size() == 1 ? "" : "s",
-                scores.empty() ? "none" : scores.c_str(), EndOfRecording(expected).c_str());
+                scores.empty() ? "none" : scores.c_str(), with.c_str(), EndOfRecording(expected).c_str());
   }
   std::fflush(stdout);
   if (png_file && !windows.WritePng(glidebox::platform::PathFromUtf8(*png_file))) return 1;
@@ -145,13 +151,18 @@ int main(int argc, char** argv) {
   ReplayWindowSystem windows;
   ReplayResult result;
   try {
-    result = RunReplay(script, options.max_steps, windows);
+    // The checkpoints (and the game's pixels at the end) are watched when the
+    // recording holds them: hashing the game's pixels costs about a millisecond.
+    const Expectations& expected = script.expected;
+    const bool checkpoints =
+        options.verify_file && (!expected.checkpoints.empty() || (expected.picture && expected.picture->pixels));
+    result = RunReplay(script, options.max_steps, windows, checkpoints);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: the run failed: %s\n", kTool, e.what());
     return 1;
   }
   glidebox::platform::MakeStandardOutputBinary();  // the report's bytes are the same everywhere
-  if (options.verify_file) return Verify(*options.verify_file, script.expected, result, windows, options.png_file);
+  if (options.verify_file) return Verify(*options.verify_file, script, result, windows, options.png_file);
   std::cout << ReportJson(result) << std::flush;
   if (!std::cout) {
     std::fprintf(stderr, "%s: cannot write the report to standard output\n", kTool);

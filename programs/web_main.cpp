@@ -1,4 +1,5 @@
-// glidebox in the browser: the page's window system, the built-in glyphs, the game.
+// glidebox in the browser: the page's window system, the built-in glyphs, the game
+// (alone, or with its recorded games: web_game.h).
 #include <emscripten.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "game/game_state.h"
 #include "game/run_glidebox.h"
 #include "platform/platform.h"
+#include "programs/web_game.h"
 #include "screen/text/default_text_rasteriser.h"
 #include "screen/window_system/web/web_window_system.h"
 
@@ -16,7 +18,7 @@
 EM_JS(void, page_program_ended, (int exit_code), { glideboxPage.programEnded(exit_code); });
 // clang-format on
 
-int main() {
+int main(int argc, char** argv) {
   int exit_code = 1;
   try {
     glidebox::WebWindowSystem windows;
@@ -24,7 +26,7 @@ int main() {
     glidebox::GameState state;
     glidebox::ProgramOptions options;
     options.executable_path = glidebox::platform::ExecutableFile().string();
-    exit_code = glidebox::RunGlidebox(windows, *text, options, state);
+    exit_code = glidebox::PlayInPage(argc, argv, windows, *text, options, state);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "glidebox: %s\n", error.what());
   } catch (...) {

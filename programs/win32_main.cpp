@@ -3,14 +3,18 @@
 #include <timeapi.h>
 
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "frame/desktop_command_line.h"
 #include "game/game_state.h"
+#include "frame/program_version.h"
 #include "game/run_glidebox.h"
 #include "platform/platform.h"
+#include "recording/recorded_games.h"
 #include "screen/text/default_text_rasteriser.h"
 #include "screen/window_system/win32/win32_text.h"
 #include "screen/window_system/win32/win32_window_system.h"
@@ -115,15 +119,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*command_
     Tell("glidebox: " + *command_line.error + "\n" + glidebox::DesktopUsage(), true);
     return 2;
   }
-  // Recorded games are not kept or shown on Windows yet: refused rather than
-  // played without the recording the player asked for.
-  if (command_line.record_file || command_line.play_file) {
-    const std::string& file = command_line.record_file ? *command_line.record_file : *command_line.play_file;
-    Tell(std::string("glidebox: cannot ") + (command_line.record_file ? "record to " : "play ") + file +
-             ": recorded games are not available on Windows yet\n",
-         true);
+  // The recorded games asked for, read and checked before the window opens.
+  std::string cannot;
+  std::optional<glidebox::RecordedGames> recorded = glidebox::RecordedGames::Prepare(command_line, cannot);
+  if (!recorded) {
+    Tell("glidebox: " + cannot + "\n", true);
     return 2;
   }
+  if (!recorded->note().empty()) Tell("glidebox: " + recorded->note() + "\n", true);
   const FineTimer timer;
   try {
     glidebox::Win32WindowSystem windows(instance);
@@ -134,7 +137,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*command_
     if (options.executable_path.empty()) options.executable_path = "glidebox";
     options.show = StartupShowState();
     options.tell_unreadable_catalogue = true;  // standard error goes nowhere a player sees
-    return glidebox::RunGlidebox(windows, *text, options, state);
+    return recorded->Run(windows, *text, options, state,
+                         "glidebox " + std::string(glidebox::kProgramVersion) + " on Windows");
   } catch (const std::exception& error) {
     Tell(std::string("glidebox: ") + error.what() + "\n", true);
   } catch (...) {

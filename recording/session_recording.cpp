@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 
 #include "script/expect_lines.h"
+#include "script/game_identity.h"
 #include "script/script_file.h"
 #include "script/state_snapshot.h"
 
@@ -46,10 +47,10 @@ std::optional<std::string> RecordingPlaceProblem(const std::filesystem::path& fi
 }
 
 SessionRecording::SessionRecording(std::filesystem::path file, WindowSystem& inner, const std::string& program,
-                                   std::size_t max_bytes)
+                                   const std::string& text_identity, std::size_t max_bytes)
     : file_(std::move(file)), windows_(inner, [this](const std::string& line) { Line(line); }), max_bytes_(max_bytes) {
-  text_ = std::string(replay::kRecordingHeader) + program +
-          ".\n# Replay it with glidebox-replay --script FILE, check it with glidebox-replay --verify FILE.\n";
+  text_ = replay::FormatLine(replay::GameIdentity(), text_identity) + "\n" + std::string(replay::kRecordingHeader) +
+          program + ".\n# Replay it with glidebox-replay --script FILE, check it with glidebox-replay --verify FILE.\n";
 }
 
 void SessionRecording::Line(const std::string& line) {
@@ -118,16 +119,31 @@ void SessionRecording::Write() {
   unwritten_ = false;
 }
 
-void SessionRecording::OnWindowOpened(MainForm& /*form*/) {
+void SessionRecording::OnWindowOpened(MainForm& form) {
+  checkpoints_.OnWindowOpened(form);
   const std::lock_guard<std::mutex> hold(lock_);
   started_ = true;
   Write();
 }
 
+void SessionRecording::OnWindowClosing(const MainForm& form) {
+  closing_pixels_ = replay::GamePixelsHash(form);
+  checkpoints_.OnWindowClosing();
+}
+
+void SessionRecording::OnPlayStep(const GameState& state) {
+  if (const std::optional<replay::Checkpoint> checkpoint = checkpoints_.OnPlayStep(state)) {
+    Line(windows_.Moment() + " " + replay::ExpectCheckpoint(*checkpoint));
+  }
+}
+
 void SessionRecording::OnGameOver(const GameState& state) {
+  const replay::Checkpoint last = checkpoints_.OnGameOver(state);
   const std::lock_guard<std::mutex> hold(lock_);
   if (!ended_) {
-    text_ += windows_.Moment() + " " + replay::ExpectScore(state.Score.value()) + "\n";
+    const std::string moment = windows_.Moment() + " ";
+    text_ += moment + replay::ExpectCheckpoint(last) + "\n";
+    text_ += moment + replay::ExpectScore(state.Score.value()) + "\n";
     unwritten_ = true;
     ++rounds_;
     if (text_.size() > max_bytes_) BecomeFull();
@@ -143,7 +159,9 @@ void SessionRecording::Finish(int exit_code, const GameState& state) {
     lines += moment + replay::ExpectState(replay::SnapshotOf(state)) + "\n";
     if (const std::optional<RecordedPicture> picture = windows_.LastPicture()) {
       lines +=
-          moment + replay::ExpectPicture(replay::PictureCheck{picture->width, picture->height, picture->hash}) + "\n";
+          moment +
+          replay::ExpectPicture(replay::PictureCheck{picture->width, picture->height, picture->hash, closing_pixels_}) +
+          "\n";
     }
     End(lines);
   }

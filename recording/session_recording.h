@@ -1,8 +1,9 @@
 #pragma once
-// A game recorded as a replay script: the events the window system showed the
-// program (see recording_window_system.h), each round's score as it appeared,
-// and at the end the exit code, the game's variables and a hash of the last
-// picture. The file is written as the game goes: once the window is shown (the
+// A game recorded as a replay script: the line that names its format and the
+// program's identities, the events the window system showed the program (see
+// recording_window_system.h), the game's checkpoints and each round's score as
+// it appeared, and at the end the exit code, the game's variables and the
+// hashes of the last picture. The file is written as the game goes: once the window is shown (the
 // recording has started; until then a file already there stays as it was), at
 // the end of every round and at the end, each time replaced whole and
 // atomically, so a killed program leaves a recording that is whole up to its
@@ -30,6 +31,7 @@
 #include "game/game_observer.h"
 #include "game/game_state.h"
 #include "recording/recording_window_system.h"
+#include "script/checkpoints.h"
 #include "script/replay_result.h"
 #include "script/replay_script.h"
 
@@ -38,15 +40,18 @@ namespace glidebox {
 class SessionRecording : public GameObserver {
  public:
   // `program` says what made the recording, for the comment at its top;
+  // `text_identity` is the identity of the program's text (replay::TextIdentity);
   // `max_bytes` is the most the file may hold.
   SessionRecording(std::filesystem::path file, WindowSystem& inner, const std::string& program,
-                   std::size_t max_bytes = replay::kMaxScriptBytes);
+                   const std::string& text_identity, std::size_t max_bytes = replay::kMaxScriptBytes);
 
   // The window system the program runs on while it is recorded.
   WindowSystem& windows() { return windows_; }
 
   // The window is shown: the recording has started and takes the file's place.
   void OnWindowOpened(MainForm& form) override;
+  void OnWindowClosing(const MainForm& form) override;
+  void OnPlayStep(const GameState& state) override;
   void OnGameOver(const GameState& state) override;
   // The program has ended with `exit_code`; `state` is the game's at the end.
   void Finish(int exit_code, const GameState& state);
@@ -69,6 +74,8 @@ class SessionRecording : public GameObserver {
   std::mutex lock_;
   std::filesystem::path file_;
   RecordingWindowSystem windows_;
+  replay::CheckpointWatch checkpoints_;
+  std::optional<std::uint64_t> closing_pixels_;  // the game's pixels when the window closed
   const std::size_t max_bytes_;
   std::string text_;             // the whole recording so far
   std::size_t rounds_ = 0;       // rounds recorded

@@ -31,6 +31,26 @@ bool CheckColour(int code) {
 // font engine and would only ask for huge glyph bitmaps.
 constexpr long long kMaxCellPixels = 32767;
 
+// The cells of a text `width` x `height` pixels whose first cell's top-left
+// corner is at (x, y), turned as DrawRotatedText turns it; a box beyond the
+// surface's coordinates comes out empty or clipped later.
+PixelRect TextCells(long long x, long long y, long long width, long long height, int quarter_turns) {
+  long long left = x, top = y, right = x + width, bottom = y + height;
+  switch (quarter_turns) {
+    case 1: left = x, top = y - width, right = x + height, bottom = y; break;
+    case 2: left = x - width, top = y - height, right = x, bottom = y; break;
+    case 3: left = x - height, top = y, right = x, bottom = y + width; break;
+    default: break;
+  }
+  constexpr long long kFar = 1LL << 29;  // far beyond every surface, and a width that fits an int
+  left = std::clamp(left, -kFar, kFar);
+  top = std::clamp(top, -kFar, kFar);
+  right = std::clamp(right, -kFar, kFar);
+  bottom = std::clamp(bottom, -kFar, kFar);
+  return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+          static_cast<int>(bottom - top)};
+}
+
 }  // namespace
 
 class MainForm::Impl {
@@ -179,6 +199,7 @@ void MainForm::SetColours(int foreground, int background) {
 void MainForm::ClearScreen() {
   NeedWindow();
   text_layer_.Clear();
+  text_boxes_.clear();
   surface_.FillAll(kColourTable[background_]);
   ShowWhole();
   SyncTextCursor();
@@ -236,6 +257,7 @@ void MainForm::DrawText(float x, float y, std::string_view cp932, int scale_x, i
 
   const std::uint32_t rgb = kColourTable[colour];
   const int quarter_turns = static_cast<int>(rotation);
+  NoteTextBox(TextCells(*px, *py, static_cast<long long>(cp932.size()) * cell_width, cell_height, quarter_turns));
   // Drawn again where nothing has touched it since, a text paints the very
   // pixels it painted before: nothing changes.
   Impl::DrawnText* drawn = nullptr;
@@ -266,6 +288,24 @@ void MainForm::DrawText(float x, float y, std::string_view cp932, int scale_x, i
     return;
   }
   Show(changed);
+}
+
+void MainForm::NoteTextBox(const PixelRect& box) {
+  const PixelRect clipped = Intersection(box, PixelRect{0, 0, surface_.width(), surface_.height()});
+  if (clipped.Empty()) return;
+  for (const PixelRect& known : text_boxes_) {
+    if (known.x == clipped.x && known.y == clipped.y && known.width == clipped.width &&
+        known.height == clipped.height) {
+      return;
+    }
+  }
+  if (text_boxes_.size() < kMaxTextBoxes) {
+    text_boxes_.push_back(clipped);
+    return;
+  }
+  PixelRect all = clipped;
+  for (const PixelRect& known : text_boxes_) all = BoundingBox(all, known);
+  text_boxes_.assign(1, all);
 }
 
 // The text turned counter-clockwise by 90 degrees per quarter turn about the

@@ -7,11 +7,13 @@
 // Operations report failure only through RaiseError (errors/run_time_error.h); when
 // the error is ignored they return without drawing or with a neutral result.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/drawing_surface.h"
 #include "screen/frame_hooks.h"
@@ -89,6 +91,12 @@ class MainForm : public PictureSource {
   const DrawingSurface& surface() const { return surface_; }
   DrawingSurface& surface() { return surface_; }
   const TextLayer& text_layer() const { return text_layer_; }
+  // Where texts were drawn into the surface since the last ClearScreen: each
+  // text's whole cells (not only its ink), clipped to the surface. What lies
+  // outside them is the same whatever font draws the texts. A handful at most;
+  // beyond kMaxTextBoxes they are kept as one box around them all.
+  static constexpr std::size_t kMaxTextBoxes = 16;
+  const std::vector<PixelRect>& text_boxes() const { return text_boxes_; }
   KeyQueue& key_queue() { return key_queue_; }
   const KeyQueue& key_queue() const { return key_queue_; }
   int foreground() const { return foreground_; }
@@ -121,6 +129,7 @@ class MainForm : public PictureSource {
   void ReportCopyFailure(ClipboardResult result);
   PixelRect DrawRotatedText(long long x, long long y, std::string_view cp932, int cell_width, int cell_height,
                             std::uint32_t rgb, int quarter_turns);
+  void NoteTextBox(const PixelRect& box);
 
   WindowSystem& windows_;
   TextRasteriser& text_;
@@ -129,6 +138,7 @@ class MainForm : public PictureSource {
   DrawingSurface surface_;
   TextLayer text_layer_;
   KeyQueue key_queue_;
+  std::vector<PixelRect> text_boxes_;
   int foreground_ = 7;
   int background_ = 0;
   bool exists_ = false;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "script/json_text.h"
+#include "script/single_decimal.h"
 #include "script/script_reading.h"
 
 namespace glidebox::replay {
@@ -23,6 +24,12 @@ std::string Seven(const std::array<float, 7>& values) {
 
 }  // namespace
 
+std::string HashDigits(std::uint64_t hash) {
+  char hex[24];
+  std::snprintf(hex, sizeof hex, "%016" PRIx64, hash);
+  return hex;
+}
+
 std::string ExpectScore(float score) { return "expect score " + JsonNumber(score); }
 
 std::string ExpectExit(int exit_code) { return "expect exit " + std::to_string(exit_code); }
@@ -35,9 +42,17 @@ std::string ExpectState(const StateSnapshot& s) {
 }
 
 std::string ExpectPicture(const PictureCheck& picture) {
-  char hash[24];
-  std::snprintf(hash, sizeof hash, "%016" PRIx64, picture.hash);
-  return "expect picture " + std::to_string(picture.width) + " " + std::to_string(picture.height) + " " + hash;
+  std::string line = "expect picture " + std::to_string(picture.width) + " " + std::to_string(picture.height) + " " +
+                     HashDigits(picture.hash);
+  if (picture.pixels) line += " pixels " + HashDigits(*picture.pixels);
+  return line;
+}
+
+std::string ExpectCheckpoint(const Checkpoint& c) {
+  return "expect checkpoint round " + std::to_string(c.round) + (c.round_end ? " end " : " step ") +
+         std::to_string(c.step) + " ball " + JsonNumber(c.ball_x) + " " + JsonNumber(c.ball_y) + " speed " +
+         JsonNumber(c.speed_x) + " " + JsonNumber(c.speed_y) + " score " + JsonNumber(c.score) + " pixels " +
+         HashDigits(c.pixels);
 }
 
 std::string ExpectEarlyEnd(EarlyEnd end) {
@@ -48,12 +63,54 @@ namespace reading {
 namespace {
 
 float Number(std::string_view name, std::string_view token) {
-  float value = 0;
-  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-  if (error != std::errc{} || end != token.data() + token.size() || !std::isfinite(value)) {
-    throw BadLine{std::string(name) + " takes a number, not " + Quote(token)};
+  const std::optional<float> value = SingleFromText(token);
+  if (!value) throw BadLine{std::string(name) + " takes a number, not " + Quote(token)};
+  return *value;
+}
+
+std::uint64_t Hash(std::string_view what, std::string_view hex) {
+  std::uint64_t hash = 0;
+  const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), hash, 16);
+  if (hex.size() != 16 || error != std::errc{} || end != hex.data() + hex.size()) {
+    throw BadLine{std::string(what) + " is 16 hexadecimal digits, not " + Quote(hex)};
   }
-  return value;
+  return hash;
+}
+
+// The words of a line, each with what it must be, in their order.
+void Word(std::string_view expected, std::string_view token, std::string_view line) {
+  if (token != expected) {
+    throw BadLine{std::string(line) + ": " + std::string(expected) + " expected, not " + Quote(token)};
+  }
+}
+
+Checkpoint ReadCheckpoint(const std::vector<std::string_view>& t, std::size_t at) {
+  // round R step|end S ball X Y speed DX DY score C pixels HASH
+  constexpr std::string_view kLine = "expect checkpoint";
+  Checkpoint c;
+  Word("round", t[at], kLine);
+  bool too_large = false;
+  const auto round = WholeNumber(t[at + 1], 1'000'000'000, too_large);
+  if (!round || *round < 1) throw BadLine{"a checkpoint's round is a whole number from 1, not " + Quote(t[at + 1])};
+  c.round = static_cast<int>(*round);
+  if (t[at + 2] != "step" && t[at + 2] != "end") {
+    throw BadLine{"expect checkpoint: step or end expected, not " + Quote(t[at + 2])};
+  }
+  c.round_end = t[at + 2] == "end";
+  const auto step = WholeNumber(t[at + 3], kMaxPosition, too_large);
+  if (!step || *step < 1) throw BadLine{"a checkpoint's step is a whole number from 1, not " + Quote(t[at + 3])};
+  c.step = *step;
+  Word("ball", t[at + 4], kLine);
+  c.ball_x = Number("ball", t[at + 5]);
+  c.ball_y = Number("ball", t[at + 6]);
+  Word("speed", t[at + 7], kLine);
+  c.speed_x = Number("speed", t[at + 8]);
+  c.speed_y = Number("speed", t[at + 9]);
+  Word("score", t[at + 10], kLine);
+  c.score = Number("score", t[at + 11]);
+  Word("pixels", t[at + 12], kLine);
+  c.pixels = Hash("the pixels' hash", t[at + 13]);
+  return c;
 }
 
 void SevenNumbers(std::string_view name, std::string_view token, std::array<float, 7>& out) {
@@ -72,7 +129,7 @@ void SevenNumbers(std::string_view name, std::string_view token, std::array<floa
 }  // namespace
 
 void ReadExpectation(const std::vector<std::string_view>& tokens, std::size_t at, Expectations& expected) {
-  if (at >= tokens.size()) throw BadLine{"expect needs score, exit, state, picture or end"};
+  if (at >= tokens.size()) throw BadLine{"expect needs score, checkpoint, exit, state, picture or end"};
   const std::string_view what = tokens[at];
   const std::size_t given = tokens.size() - at - 1;
   auto arguments = [&](std::size_t wanted, const char* needs) {
@@ -83,6 +140,9 @@ void ReadExpectation(const std::vector<std::string_view>& tokens, std::size_t at
   if (what == "score") {
     arguments(1, "a number");
     expected.scores.push_back(Number("score", tokens[at + 1]));
+  } else if (what == "checkpoint") {
+    arguments(14, "round, step or end, ball, speed, score and pixels, each with its values");
+    expected.checkpoints.push_back(ReadCheckpoint(tokens, at + 1));
   } else if (what == "exit") {
     arguments(1, "an exit code");
     bool too_large = false;
@@ -108,14 +168,15 @@ void ReadExpectation(const std::vector<std::string_view>& tokens, std::size_t at
     }
     expected.state = s;
   } else if (what == "picture") {
-    arguments(3, "a width, a height and a hash");
+    // A recording from before the game's pixels were kept has the hash alone.
+    if (given != 3) arguments(5, "a width, a height and a hash (and pixels with the hash of the game's pixels)");
     PictureCheck picture;
     picture.width = Side("width", tokens[at + 1]);
     picture.height = Side("height", tokens[at + 2]);
-    const std::string_view hex = tokens[at + 3];
-    const auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), picture.hash, 16);
-    if (hex.size() != 16 || error != std::errc{} || end != hex.data() + hex.size()) {
-      throw BadLine{"the picture hash is 16 hexadecimal digits, not " + Quote(hex)};
+    picture.hash = Hash("the picture hash", tokens[at + 3]);
+    if (given == 5) {
+      Word("pixels", tokens[at + 4], "expect picture");
+      picture.pixels = Hash("the pixels' hash", tokens[at + 5]);
     }
     expected.picture = picture;
   } else if (what == "end") {
@@ -128,7 +189,7 @@ void ReadExpectation(const std::vector<std::string_view>& tokens, std::size_t at
       throw BadLine{"expect end takes display-lost or full, not " + Quote(tokens[at + 1])};
     }
   } else {
-    throw BadLine{"expect takes score, exit, state, picture or end, not " + Quote(what)};
+    throw BadLine{"expect takes score, checkpoint, exit, state, picture or end, not " + Quote(what)};
   }
 }
 

@@ -1,8 +1,9 @@
 #include "script/json_text.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+
+#include "script/single_decimal.h"
 
 namespace glidebox::replay {
 
@@ -32,10 +33,7 @@ std::string JsonString(std::string_view utf8) {
 
 std::string JsonNumber(float value) {
   if (!std::isfinite(value)) return "null";
-  char text[64];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-  if (error != std::errc{}) return "null";
-  return std::string(text, end);
+  return SingleText(value);
 }
 
 }  // namespace glidebox::replay

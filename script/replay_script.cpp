@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 
+#include "script/game_identity.h"
 #include "script/script_reading.h"
 #include "script/script_words.h"
 
@@ -298,6 +299,39 @@ ScriptEvent ParseEventAfter(const std::vector<std::string_view>& tokens, std::si
   return event;
 }
 
+// Thrown for a format line of a version this program does not read.
+struct UnknownFormat {
+  std::string what;
+};
+
+bool IsIdentity(std::string_view token) {
+  return token.size() == 16 && token.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// The format line "glidebox-recording VERSION ...", the first of the file.
+RecordingFormat ParseFormat(const std::vector<std::string_view>& tokens) {
+  const std::string word(kFormatWord);
+  if (tokens.size() < 2) throw BadLine{word + " needs the format's version"};
+  bool too_large = false;
+  const std::optional<std::int64_t> version = WholeNumber(tokens[1], 1'000'000, too_large);
+  if (!version && !too_large) throw BadLine{"bad format version " + Quote(tokens[1]) + ": a whole number"};
+  if (!version || *version != kFormatVersion) {
+    const std::string named = version ? std::to_string(*version) : Digits(tokens[1]);
+    throw UnknownFormat{"it is a recording of format version " + named + ", and this glidebox reads version " +
+                        std::to_string(kFormatVersion) + " and recordings made before recordings named their format"};
+  }
+  if (tokens.size() != 6 || tokens[2] != "game" || !IsIdentity(tokens[3]) || tokens[4] != "text" ||
+      !IsIdentity(tokens[5])) {
+    throw BadLine{"the format line of version 1 is \"" + word +
+                  " 1 game IDENTITY text IDENTITY\", each identity 16 hexadecimal digits (0-9, a-f)"};
+  }
+  RecordingFormat format;
+  format.version = static_cast<int>(*version);
+  format.game = std::string(tokens[3]);
+  format.text = std::string(tokens[5]);
+  return format;
+}
+
 // One event line; an `expect` line goes to `expected` and gives no event.
 std::optional<ScriptEvent> ParseEvent(const std::vector<std::string_view>& tokens, const Moments& moments,
                                       Expectations& expected) {
@@ -346,6 +380,13 @@ Script ParseScript(std::string_view text) {
     const std::vector<std::string_view> tokens = Tokens(line);
     if (tokens.empty()) continue;
     try {
+      if (tokens[0] == kFormatWord) {
+        if (line_number != 1) {
+          throw BadLine{"the format line (" + std::string(kFormatWord) + " ...) belongs on the first line"};
+        }
+        script.format = ParseFormat(tokens);
+        continue;
+      }
       std::optional<ScriptEvent> event = ParseEvent(tokens, moments, script.expected);
       const bool positioned = tokens[0].front() == '@' || (tokens.size() > 1 && tokens[1].front() == '@');
       if (!moments.positioned) {
@@ -362,21 +403,38 @@ Script ParseScript(std::string_view text) {
       script.expected = Expectations{};
       script.problem = ScriptProblem{line_number, bad.what};
       return script;
+    } catch (const UnknownFormat& unknown) {
+      script.problem = ScriptProblem{line_number, unknown.what, true};
+      return script;
     }
   }
   script.positioned = moments.positioned.value_or(false);
   return script;
 }
 
-std::uint64_t PictureHash(const std::uint32_t* pixels, std::size_t count) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;  // the FNV-1a offset basis and prime, 64 bits
+std::string FormatLine(std::string_view game_identity, std::string_view text_identity) {
+  return std::string(kFormatWord) + " " + std::to_string(kFormatVersion) + " game " + std::string(game_identity) +
+         " text " + std::string(text_identity);
+}
+
+std::optional<std::string> OtherGame(const RecordingFormat& format) {
+  if (format.version == 0 || format.game == GameIdentity()) return std::nullopt;
+  return "recorded by a glidebox whose game differs (identity " + format.game + ", this one " +
+         std::string(GameIdentity()) + ")";
+}
+
+std::uint64_t ContinuePictureHash(std::uint64_t hash, const std::uint32_t* pixels, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     for (const int shift : {16, 8, 0}) {
       hash ^= (pixels[i] >> shift) & 0xFFu;
-      hash *= 0x100000001b3ULL;
+      hash *= 0x100000001b3ULL;  // the FNV-1a prime, 64 bits
     }
   }
   return hash;
+}
+
+std::uint64_t PictureHash(const std::uint32_t* pixels, std::size_t count) {
+  return ContinuePictureHash(kPictureHashStart, pixels, count);
 }
 
 std::uint64_t PictureHash(const std::vector<std::uint32_t>& pixels) {

@@ -25,14 +25,20 @@
 // and the lines that say what the game showed (a recording writes them; a
 // verifying replay compares them):
 //   expect score S                 the score shown at the end of the next round
+//   expect checkpoint round R step|end S ball X Y speed DX DY score C pixels HASH
+//                                  where round R stood at its step S (every
+//                                  kCheckpointSteps steps, and at its end)
 //   expect exit N                  the program ended with exit code N
 //   expect state NAME VALUE ...    the game's variables at the end (every name of
 //                                  the report's state, in its order)
-//   expect picture W H HASH        the last picture: W x H pixels whose red, green
-//                                  and blue bytes hash to HASH (FNV-1a, 64 bits, hex)
+//   expect picture W H HASH [pixels HASH]  the last picture: W x H pixels whose
+//                                  red, green and blue bytes hash to HASH
+//                                  (FNV-1a, 64 bits, hex); and the game's pixels
 //   expect end display-lost|full   the recording ends here, before the program's
 //                                  end: the display went away, or the recording
 //                                  was as large as a script may be
+// A recording's first line names its format: "glidebox-recording 1 game G text
+// T" (G and T the identities of the game and of its text that recorded it).
 // Key names: one printable ASCII character (types itself; "hash" for '#'),
 // up down left right home end pgup pgdn insert delete clear, enter esc tab
 // backspace space, f1 to f12, shift, kp0 to kp9 and kpdot (the keypad).
@@ -88,13 +94,40 @@ inline constexpr std::size_t kMaxScriptBytes = 16 * 1024 * 1024;
 struct ScriptProblem {
   std::int64_t line = 0;  // from 1
   std::string what;       // what is wrong, for a person to read
+  // The file is a recording of a format version this program does not read:
+  // the file as a whole is refused (`what` says so), not a line of it.
+  bool unknown_format = false;
 };
+
+// The line that begins a recording and names its format:
+// "glidebox-recording 1 game <16 hex digits> text <16 hex digits>".
+inline constexpr std::string_view kFormatWord = "glidebox-recording";
+inline constexpr int kFormatVersion = 1;
+
+struct RecordingFormat {
+  // 0: no format line (a script, or a recording made before recordings named
+  // their format); else the version the first line names.
+  int version = 0;
+  // The identities of the game and of its text in the program that recorded
+  // it (GameIdentity, TextIdentity).
+  std::string game;
+  std::string text;
+};
+
+// The format line of a recording made by a program of these identities.
+std::string FormatLine(std::string_view game_identity, std::string_view text_identity);
+
+// "recorded by a glidebox whose game differs (identity X, this one Y)" for a
+// recording whose format line names a game other than this program's
+// (GameIdentity); nothing for one of this game, or without a format line.
+std::optional<std::string> OtherGame(const RecordingFormat& format);
 
 // The last picture, as a recording saw it.
 struct PictureCheck {
   int width = 0;
   int height = 0;
   std::uint64_t hash = 0;
+  std::optional<std::uint64_t> pixels;  // the game's pixels then (a recording from before has none)
 };
 
 // Why a recording ends before the program's end, when the recording says so
@@ -107,6 +140,7 @@ enum class EarlyEnd : std::uint8_t {
 // What the game showed, as the `expect` lines of a recording say.
 struct Expectations {
   std::vector<float> scores;  // each round's score, in order
+  std::vector<Checkpoint> checkpoints;  // in the order written
   std::optional<int> exit_code;
   std::optional<StateSnapshot> state;
   std::optional<PictureCheck> picture;
@@ -114,10 +148,11 @@ struct Expectations {
   // Whether the recording holds its end (a killed program leaves none).
   bool HasEnd() const { return exit_code || state || picture; }
   // Whether it says anything of what the game showed.
-  bool Any() const { return !scores.empty() || HasEnd() || early_end; }
+  bool Any() const { return !scores.empty() || !checkpoints.empty() || HasEnd() || early_end; }
 };
 
 struct Script {
+  RecordingFormat format;
   std::vector<ScriptEvent> events;
   Expectations expected;
   bool positioned = false;               // the position form
@@ -128,7 +163,10 @@ struct Script {
 inline constexpr std::int64_t kMaxPosition = 1'000'000'000'000'000;
 
 // FNV-1a (64 bits) over the red, green and blue bytes of every pixel, row after
-// row: the hash of `expect picture`.
+// row: the hash of `expect picture`. A hash made in parts begins with
+// kPictureHashStart and goes on with ContinuePictureHash.
+inline constexpr std::uint64_t kPictureHashStart = 0xcbf29ce484222325ULL;
+std::uint64_t ContinuePictureHash(std::uint64_t hash, const std::uint32_t* pixels, std::size_t count);
 std::uint64_t PictureHash(const std::uint32_t* pixels, std::size_t count);
 std::uint64_t PictureHash(const std::vector<std::uint32_t>& pixels);
 

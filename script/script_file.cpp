@@ -51,6 +51,9 @@ ScriptFile CheckScriptText(std::string_view text, ScriptUse use) {
   if (recording && text.empty()) return Refused(Kind::kUnusable, "it is empty");
   ScriptFile read;
   read.script = ParseScript(text);
+  if (read.script.problem && read.script.problem->unknown_format) {
+    return Refused(Kind::kUnusable, read.script.problem->what);
+  }
   if (read.script.problem) {
     return Refused(Kind::kBadLine, read.script.problem->what, read.script.problem->line);
   }
@@ -61,7 +64,8 @@ ScriptFile CheckScriptText(std::string_view text, ScriptUse use) {
     std::string_view body = text;
     if (body.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) body.remove_prefix(kUtf8ByteOrderMark.size());
     // A game stopped before its first round ended leaves the recording's header alone.
-    if (body.substr(0, kRecordingHeader.size()) == kRecordingHeader && HoldsOnlyComments(body)) {
+    const bool header = script.format.version > 0 || body.substr(0, kRecordingHeader.size()) == kRecordingHeader;
+    if (header && HoldsOnlyComments(body.substr(std::min(body.find('\n'), body.size())))) {
       return Refused(Kind::kUnusable,
                      "it ended before its first round: it holds the recording's header alone (the game was stopped "
                      "before a round was over)");

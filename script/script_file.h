@@ -26,7 +26,7 @@ struct ScriptFileProblem {
   enum class Kind : std::uint8_t {
     kUnreadable,  // the file cannot be read (what: the reason)
     kBadLine,     // a line is refused (line, what: ParseScript's problem)
-    kUnusable,    // read, but not for this use (what: a sentence about the file, "it is empty")
+    kUnusable,    // read, but not for this use or of an unknown format (what: a sentence, "it is empty")
   };
   Kind kind = Kind::kUnreadable;
   std::int64_t line = 0;
@@ -38,7 +38,8 @@ struct ScriptFile {
   std::optional<ScriptFileProblem> problem;
 };
 
-// The first line of every recording the game writes begins with this.
+// The comment that follows the format line of every recording the game writes
+// (the first line of those made before recordings named their format).
 inline constexpr std::string_view kRecordingHeader = "# A game of glidebox recorded by ";
 
 ScriptFile ReadScriptFile(const std::filesystem::path& file, ScriptUse use);

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds glidebox for the browser into dist/web/ (index.html, web_page.js,
-# glidebox.js, glidebox.wasm, the manifest, the icons and the service worker:
-# everything the page needs, nothing fetched from elsewhere; the licence texts
-# the page links, LICENSE.txt and licences/; and each file also as NAME.br and
-# NAME.gz, for servers that send them compressed, as scripts/serve-web.sh does):
+# glidebox.js, glidebox.wasm, the manifest, the icons and the service worker;
+# web_recording.js, and glidebox-recorded.js and .wasm, which record and play
+# games: everything the page needs, nothing fetched from elsewhere; the licence
+# texts the page links, LICENSE.txt and licences/; and each file also as
+# NAME.br and NAME.gz, for servers that send them compressed, as
+# scripts/serve-web.sh does):
 # the CMake preset "web" in build/web, or in --build DIR. Its host tools (the
 # code page 932 table, the glyph table, the replay tool its tests compare with)
 # come from scripts/host-tools.sh: build/host, or the native build named by

@@ -1,7 +1,9 @@
-// The browser: the program is the page, its state lives in the page's local
-// storage (one item per file, named by the file's path), and temporary folders
-// are in the C library's file system. Outside a page (the unit tests under
-// node) there is no storage, and files are kept in that file system instead.
+// The browser: the program is the page, its state (the files under the state
+// folder, /local-storage) lives in the page's local storage, one item per file
+// named by the file's path; every other file, such as a recording the page
+// hands to the player, and temporary folders are in the C library's file
+// system. Outside a page (the unit tests under node) there is no storage, and
+// every file is kept in that file system.
 #include <emscripten.h>
 #include <stdlib.h>
 #include <time.h>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -52,8 +55,17 @@ EM_JS(char*, web_script_file, (), {
 });
 // clang-format on
 
-// Files live in the C library's file system only outside a page.
-bool InFileSystem() { return web_storage_state() == 0; }
+// The state folder's root, whose files are storage items.
+constexpr std::string_view kStorageRoot = "/local-storage";
+
+// Whether `file` is kept in the page's storage (where the browser blocks the
+// page's storage, such a file is not kept at all).
+bool InStorage(const std::filesystem::path& file) {
+  if (web_storage_state() == 0) return false;  // outside a page
+  const std::string normal = file.lexically_normal().generic_string();
+  return normal.size() > kStorageRoot.size() + 1 && normal.compare(0, kStorageRoot.size(), kStorageRoot) == 0 &&
+         normal[kStorageRoot.size()] == '/';
+}
 
 // A file of the C library's file system, closed when it goes.
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
@@ -73,11 +85,11 @@ std::filesystem::path ExecutableFile() {
 }
 
 std::optional<std::filesystem::path> StateFolder(std::string_view app) {
-  return std::filesystem::path("/local-storage") / std::string(app);
+  return std::filesystem::path(kStorageRoot) / std::string(app);
 }
 
 std::error_code MakePrivateFolders(const std::filesystem::path& folder) {
-  if (!InFileSystem()) return {};  // storage has no folders
+  if (InStorage(folder)) return {};  // storage has no folders
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (!error && !std::filesystem::is_directory(folder, error) && !error) {
@@ -87,7 +99,7 @@ std::error_code MakePrivateFolders(const std::filesystem::path& folder) {
 }
 
 std::optional<ReplaceFailure> ReplaceFile(const std::filesystem::path& file, std::string_view bytes) {
-  if (InFileSystem()) {
+  if (!InStorage(file)) {
     // Hidden, with the program's name: no name a player would give a file.
     const std::filesystem::path temporary = (file.has_parent_path() ? file.parent_path() : std::filesystem::path(".")) /
                                             ("." + file.filename().string() + ".glidebox-new");
@@ -123,7 +135,7 @@ std::optional<ReplaceFailure> ReplaceFile(const std::filesystem::path& file, std
 }
 
 std::error_code TryMakingFileBeside(const std::filesystem::path& file) {
-  if (!InFileSystem()) return {};  // storage has no folders to refuse a file
+  if (InStorage(file)) return {};  // storage has no folders to refuse a file
   const std::filesystem::path probe = (file.has_parent_path() ? file.parent_path() : std::filesystem::path(".")) /
                                       ("." + file.filename().string() + ".glidebox-probe");
   if (!Open(probe, "wb")) return std::make_error_code(std::errc::permission_denied);

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The files the command-line tests give the programs, made fresh in DIR: what
 # is no recording (an empty file, a header alone, a folder, a named pipe
-# nobody writes to, a symbolic link, a huge sparse file), a recording with a
+# nobody writes to, a symbolic link, a huge sparse file, a recording of an
+# unknown format version), a recording with a
 # UTF-8 byte-order mark, and a recording to play.
 #   cmake -DDIR=dir -DRECORDING=file -P make_inputs.cmake
 file(REMOVE_RECURSE "${DIR}")
@@ -10,6 +11,8 @@ file(WRITE "${DIR}/empty.script" "")
 file(WRITE "${DIR}/header_only.script"
   "# A game of glidebox recorded by glidebox 1.0 on Qt 6.4.2 (xcb).\n"
   "# Replay it with glidebox-replay --script FILE, check it with glidebox-replay --verify FILE.\n")
+# A recording of a format version no glidebox has written yet.
+file(WRITE "${DIR}/version_9.script" "glidebox-recording 9 spin 3\n@1 teleport\n")
 file(READ "${RECORDING}" recording)
 string(ASCII 239 187 191 bom)  # EF BB BF
 file(WRITE "${DIR}/utf8_bom.script" "${bom}${recording}")

@@ -1,7 +1,8 @@
 // The recording reader on any bytes: an accepted recording places its events at
 // positions that never go back; what it says the game showed reads back the
 // same once written again; and a replay that showed exactly that agrees with
-// it, while one round's score changed is found at that round.
+// it, while one round's score changed is found at that round (or before it,
+// where its checkpoints say the round went otherwise).
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,7 @@ bool SameSingle(float a, float b) { return JsonNumber(a) == JsonNumber(b); }
 std::string Written(const Expectations& expected) {
   std::string text;
   for (const float score : expected.scores) text += "@1 " + ExpectScore(score) + "\n";
+  for (const Checkpoint& checkpoint : expected.checkpoints) text += "@1 " + ExpectCheckpoint(checkpoint) + "\n";
   if (expected.exit_code) text += "@1 " + ExpectExit(*expected.exit_code) + "\n";
   if (expected.state) text += "@1 " + ExpectState(*expected.state) + "\n";
   if (expected.picture) text += "@1 " + ExpectPicture(*expected.picture) + "\n";
@@ -60,12 +62,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(ExpectState(*again.expected.state) == ExpectState(*expected.state), "the state reads back different");
   }
   Check(again.expected.picture.has_value() == expected.picture.has_value(), "the picture lost in writing");
-  if (expected.picture) Check(again.expected.picture->hash == expected.picture->hash, "the picture hash changes");
+  if (expected.picture) {
+    Check(again.expected.picture->hash == expected.picture->hash, "the picture hash changes");
+    Check(again.expected.picture->pixels == expected.picture->pixels, "the game's pixels change");
+  }
+  Check(again.expected.checkpoints.size() == expected.checkpoints.size(), "checkpoints lost in writing");
+  for (std::size_t i = 0; i < expected.checkpoints.size(); ++i) {
+    Check(ExpectCheckpoint(again.expected.checkpoints[i]) == ExpectCheckpoint(expected.checkpoints[i]),
+          "a checkpoint reads back different");
+  }
   Check(again.expected.early_end == expected.early_end, "the early end reads back different");
 
   // A replay that showed what the recording says.
   ReplayResult shown;
   shown.rounds = expected.scores;
+  shown.checkpoints = expected.checkpoints;
+  if (expected.picture) shown.closing_pixels = expected.picture->pixels;
   if (expected.exit_code) {
     shown.ended = Ending::kExit;
     shown.exit_code = expected.exit_code;

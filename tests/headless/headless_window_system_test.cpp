@@ -379,6 +379,38 @@ TEST_F(HeadlessTest, BlockedWaitTakesTheNextPlacedEventsAndTheirTime) {
   EXPECT_THROW(windows_.WaitMessage(), HeadlessIdle);
 }
 
+// Events placed at the very call that waits moved no clock once: a script
+// whose key came while the title waited ended with another time than the same
+// script written by time. The program waited for them there, as it does for
+// the next events when nothing has come; events placed at other calls, and
+// those a wait finds already waiting, leave the clock alone.
+TEST_F(HeadlessTest, PlacedEventsMoveTheClockWhenTheProgramWaitsForThem) {
+  struct Case {
+    const char* what;
+    int looks_before;  // Peek calls before the wait
+    std::int64_t position;
+    std::int64_t expected_ms;
+  };
+  const Case cases[] = {
+      {"placed at the wait's own call", 2, 3, 700},
+      {"placed after it (nothing has come)", 2, 9, 700},
+      {"placed at a call before it (arrived while the program computed)", 2, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeadlessWindowSystem windows;
+    WindowSpec window_spec;
+    window_spec.client_width = 640;
+    window_spec.client_height = 384;
+    ASSERT_TRUE(windows.CreateMainWindow(window_spec, picture_));
+    windows.ScheduleMessageAt(c.position, 700, Char('a'));
+    for (int i = 0; i < c.looks_before; ++i) windows.PeekMessage(false);
+    windows.WaitMessage();
+    EXPECT_EQ(windows.now_ms(), c.expected_ms);
+    EXPECT_EQ(windows.TakeMessage(false)->character, 'a');
+  }
+}
+
 TEST_F(HeadlessTest, PlacedLogOffIsSentToTheHandlerInsideTheCall) {
   std::vector<std::int64_t> asked_at;
   windows_.SetSentMessageHandler([&](const Message& message) {

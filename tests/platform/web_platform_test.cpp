@@ -1,8 +1,11 @@
-// The browser's platform: the state kept in the page's local storage.
+// The browser's platform: the state kept in the page's local storage, other
+// files in the program's file system.
 #include <emscripten.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -47,6 +50,28 @@ TEST(WebPlatform, ReplacingAFileReplacesItsItemWhole) {
   // Code page 932 bytes are kept byte for byte.
   ASSERT_FALSE(ReplaceFile(file, "\x83\x58\x83\x5E\x81\x5B\x83\x67"));
   EXPECT_EQ(Stored("glidebox:/local-storage/glidebox/last_error"), "\x83\x58\x83\x5E\x81\x5B\x83\x67");
+}
+
+// A file outside the state folder (a recording the page hands to the player)
+// is a file of the program's file system, never a storage item.
+TEST(WebPlatform, AFileOutsideTheStateFolderIsKeptInTheFileSystem) {
+  std::error_code error;
+  const std::optional<std::filesystem::path> folder = MakeTemporaryFolder("glidebox-web-recordings-", error);
+  ASSERT_TRUE(folder) << error.message();
+  const std::filesystem::path file = *folder / "game.script";
+  EXPECT_FALSE(TryMakingFileBeside(file));
+  ASSERT_FALSE(ReplaceFile(file, "@1 keydown space\n"));
+  std::string bytes;
+  ASSERT_FALSE(ReadWholeFile(file, 1024, PipesAre::kRefused, bytes));
+  EXPECT_EQ(bytes, "@1 keydown space\n");
+  EXPECT_EQ(Stored("glidebox:" + file.generic_string()), "<none>");
+  // Nor is a path that only begins like the state folder's (here the file
+  // system refuses it: it has no /local-storage to go up from).
+  const std::filesystem::path around = "/local-storage/.." / folder->relative_path() / "other.script";
+  ReplaceFile(around, "x");
+  EXPECT_EQ(Stored("glidebox:" + around.generic_string()), "<none>");
+  EXPECT_EQ(Stored("glidebox:" + (*folder / "other.script").generic_string()), "<none>");
+  std::filesystem::remove_all(*folder, error);
 }
 
 TEST(WebPlatform, AStorageThatRefusesIsAFailureAndKeepsTheOldItem) {

@@ -29,6 +29,9 @@
 namespace glidebox {
 namespace {
 
+// The text's identity in the recordings' format line: these tests do not compare it.
+constexpr const char* kTextIdentity = "0123456789abcdef";
+
 namespace fs = std::filesystem;
 using testing::ReadFile;
 using testing::TemporaryFolder;
@@ -95,7 +98,7 @@ TEST(RecordingFaults, AFailedWriteIsToldOnceAndTriedAgainAtTheNextRound) {
   const fs::path file = place / "game.script";
   HeadlessWindowSystem windows;
   replay::ScheduleScript(replay::ParseScript(Rounds(4)), windows);
-  SessionRecording recording(file, windows, "the faults test");
+  SessionRecording recording(file, windows, "the faults test", kTextIdentity);
   std::vector<std::string> titles;
   std::vector<std::size_t> rounds_in_file;
   Hooks hooks(recording, [&](int round) {
@@ -132,7 +135,7 @@ TEST(RecordingFaults, ALostDisplayLeavesEverythingRecordedUntilThen) {
   const fs::path file = folder.path() / "game.script";
   HeadlessWindowSystem windows;
   replay::ScheduleScript(replay::ParseScript(Rounds(2) + "2300 key 8\n"), windows);
-  SessionRecording recording(file, windows, "the faults test");
+  SessionRecording recording(file, windows, "the faults test", kTextIdentity);
   int steps = 0;
   bool lost = false;
   Hooks hooks(recording, nullptr, [&] {
@@ -169,7 +172,7 @@ TEST(RecordingFaults, AKeyFloodNeverMakesARecordingTheReadersRefuse) {
   for (std::int64_t ms = 0; ms < 40'000; ++ms) {
     for (int i = 0; i < 9; ++i) windows.ScheduleKey(ms, a);
   }
-  SessionRecording recording(file, windows, "the faults test");
+  SessionRecording recording(file, windows, "the faults test", kTextIdentity);
   int rounds = 0;
   Hooks hooks(recording, [&](int) { ++rounds; });
   GameState state;
@@ -195,7 +198,7 @@ TEST(RecordingFaults, AFullRecordingKeepsTheRoundsThatFit) {
   constexpr std::size_t kLimit = 2048;
   HeadlessWindowSystem windows;
   replay::ScheduleScript(replay::ParseScript(Rounds(40)), windows);
-  SessionRecording recording(file, windows, "the faults test", kLimit);
+  SessionRecording recording(file, windows, "the faults test", kTextIdentity, kLimit);
   std::vector<std::size_t> sizes;
   Hooks hooks(recording, [&](int) { sizes.push_back(fs::exists(file) ? fs::file_size(file) : 0); });
   GameState state;
@@ -226,7 +229,7 @@ TEST(RecordingFaults, EventsOfOneMillisecondAreWrittenWithTheirPositionAlone) {
   HeadlessWindowSystem windows;
   windows.ScheduleKey(0, KeyPress{VirtualKey::kSpace, " "});
   windows.ScheduleKey(500, KeyPress{VirtualKey::kDigit8, "8"});
-  SessionRecording recording(file, windows, "the faults test");
+  SessionRecording recording(file, windows, "the faults test", kTextIdentity);
   Hooks hooks(recording, nullptr);
   GameState state;
   Play(recording.windows(), folder.path(), state, hooks);
@@ -236,7 +239,8 @@ TEST(RecordingFaults, EventsOfOneMillisecondAreWrittenWithTheirPositionAlone) {
   std::vector<std::string> lines;
   std::string text = ReadFile(file);
   for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
-    if (text[at] != '#') lines.push_back(text.substr(at, end - at));
+    const std::string line = text.substr(at, end - at);
+    if (line[0] != '#' && line.rfind(replay::kFormatWord, 0) != 0) lines.push_back(line);
   }
   EXPECT_EQ(lines[0].rfind("0 @", 0), 0u) << lines[0];  // keydown space
   EXPECT_EQ(lines[1].front(), '@') << lines[1];         // its character, the same millisecond
@@ -257,7 +261,7 @@ TEST(RecordingFaults, ARecordingTouchesNoneOfThePlayersFilesBesideIt) {
   std::ofstream(folder.path() / ".game.script.glidebox-Xy12Ab") << "left by a killed recording";
   HeadlessWindowSystem windows;
   replay::ScheduleScript(replay::ParseScript(Rounds(1)), windows);
-  SessionRecording recording(file, windows, "the faults test");
+  SessionRecording recording(file, windows, "the faults test", kTextIdentity);
   Hooks hooks(recording, nullptr);
   GameState state;
   Play(recording.windows(), folder.path(), state, hooks);

@@ -23,6 +23,9 @@
 namespace glidebox {
 namespace {
 
+// The text's identity in the recordings' format line: these tests do not compare it.
+constexpr const char* kTextIdentity = "0123456789abcdef";
+
 using testing::ReadFile;
 
 // What a run showed, step by step.
@@ -48,7 +51,10 @@ class Watcher : public GameObserver {
   void OnWindowClosing(const MainForm& form) override {
     if (also_ != nullptr) also_->OnWindowClosing(form);
   }
-  void OnPlayStep(const GameState& state) override { seen_.steps.push_back(replay::SnapshotOf(state)); }
+  void OnPlayStep(const GameState& state) override {
+    seen_.steps.push_back(replay::SnapshotOf(state));
+    if (also_ != nullptr) also_->OnPlayStep(state);
+  }
   void OnGameOver(const GameState& state) override {
     seen_.scores.push_back(state.Score.value());
     if (also_ != nullptr) also_->OnGameOver(state);
@@ -118,7 +124,7 @@ TEST_P(RecordingRoundTrip, TheRecordingAlonePlaysTheSameGame) {
   GameState first_state;
   Seen recorded;
   {
-    SessionRecording recording(file, first, "the round-trip test");
+    SessionRecording recording(file, first, "the round-trip test", kTextIdentity);
     recorded = Play(first, recording.windows(), folder.path(), first_state, &recording);
     if (recorded.exit_code) recording.Finish(*recorded.exit_code, first_state);
   }
@@ -162,7 +168,7 @@ TEST(RecordingFile, AnExistingFileIsReplacedOnlyOnceTheGameHasStarted) {
   {
     HeadlessWindowSystem windows;
     windows.FailWindowCreation();
-    SessionRecording recording(file, windows, "the file test");
+    SessionRecording recording(file, windows, "the file test", kTextIdentity);
     GameState state;
     Play(windows, recording.windows(), folder.path(), state, &recording);
   }
@@ -170,7 +176,7 @@ TEST(RecordingFile, AnExistingFileIsReplacedOnlyOnceTheGameHasStarted) {
 
   HeadlessWindowSystem windows;
   windows.ScheduleKey(0, KeyPress{VirtualKey::kSpace, " "});
-  SessionRecording recording(file, windows, "the file test");
+  SessionRecording recording(file, windows, "the file test", kTextIdentity);
   GameState state;
   const Seen seen = Play(windows, recording.windows(), folder.path(), state, &recording);
   ASSERT_EQ(seen.scores.size(), 1u);  // the round ended; the game waits at its score
@@ -195,7 +201,7 @@ TEST(RecordingPlayback, ThePlayersKeysAndQuestionsLeaveTheRecordedGameAlone) {
   GameState first_state;
   Seen recorded;
   {
-    SessionRecording recording(file, first, "the playback test");
+    SessionRecording recording(file, first, "the playback test", kTextIdentity);
     recorded = Play(first, recording.windows(), folder.path(), first_state, &recording);
     if (recorded.exit_code) recording.Finish(*recorded.exit_code, first_state);
   }

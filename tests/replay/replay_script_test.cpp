@@ -257,14 +257,34 @@ TEST(ReplayScriptPositions, BadPlacedAndRecordedLinesAreNamed) {
       {"@5 keyup nosuch\n", 1, "unknown key \"nosuch\""},
       {"@5 char 256\n", 1, "char takes a byte from 0 to 255, not \"256\""},
       {"@5 logoff now\n", 1, "unexpected \"now\" after logoff"},
-      {"@5 expect\n", 1, "expect needs score, exit, state, picture or end"},
-      {"@5 expect scores 1\n", 1, "expect takes score, exit, state, picture or end, not \"scores\""},
+      {"@5 expect\n", 1, "expect needs score, checkpoint, exit, state, picture or end"},
+      {"@5 expect scores 1\n", 1, "expect takes score, checkpoint, exit, state, picture or end, not \"scores\""},
       {"@5 expect score\n", 1, "expect score needs a number"},
       {"@5 expect score nan\n", 1, "score takes a number, not \"nan\""},
       {"@5 expect score 1 2\n", 1, "unexpected \"2\" after expect score"},
       {"@5 expect exit 256\n", 1, "expect exit takes an exit code from 0 to 255, not \"256\""},
       {"@5 expect picture 640 384 123\n", 1, "the picture hash is 16 hexadecimal digits, not \"123\""},
       {"@5 expect picture 0 384 0123456789abcdef\n", 1, "width 0 out of range (1 to 32767)"},
+      {"@5 expect picture 640 384 0123456789abcdef pixels\n", 1,
+       "expect picture needs a width, a height and a hash (and pixels with the hash of the game's pixels)"},
+      {"@5 expect picture 640 384 0123456789abcdef game 0123456789abcdef\n", 1,
+       "expect picture: pixels expected, not \"game\""},
+      {"@5 expect picture 640 384 0123456789abcdef pixels 01234\n", 1,
+       "the pixels' hash is 16 hexadecimal digits, not \"01234\""},
+      {"@5 expect checkpoint round 1 step 100\n", 1,
+       "expect checkpoint needs round, step or end, ball, speed, score and pixels, each with its values"},
+      {"@5 expect checkpoint round 0 step 100 ball 1 2 speed 1 1 score 3 pixels 0123456789abcdef\n", 1,
+       "a checkpoint's round is a whole number from 1, not \"0\""},
+      {"@5 expect checkpoint round 1 halt 100 ball 1 2 speed 1 1 score 3 pixels 0123456789abcdef\n", 1,
+       "expect checkpoint: step or end expected, not \"halt\""},
+      {"@5 expect checkpoint round 1 step -1 ball 1 2 speed 1 1 score 3 pixels 0123456789abcdef\n", 1,
+       "a checkpoint's step is a whole number from 1, not \"-1\""},
+      {"@5 expect checkpoint round 1 step 100 ball 1 y speed 1 1 score 3 pixels 0123456789abcdef\n", 1,
+       "ball takes a number, not \"y\""},
+      {"@5 expect checkpoint round 1 step 100 ball 1 2 velocity 1 1 score 3 pixels 0123456789abcdef\n", 1,
+       "expect checkpoint: speed expected, not \"velocity\""},
+      {"@5 expect checkpoint round 1 step 100 ball 1 2 speed 1 1 score 3 pixels 0123456789ABCDEX\n", 1,
+       "the pixels' hash is 16 hexadecimal digits, not \"0123456789ABCDEX\""},
       {"@5 expect state BallX 1\n", 1,
        "expect state needs BallX, BallY, Score, VerticalMode, HorizontalMode, PauseLevel, PillarX and GapTop, each "
        "with its value"},
@@ -453,6 +473,70 @@ TEST(ScriptFile, EachUseAsksWhatItNeeds) {
   ASSERT_TRUE(bad.problem);
   EXPECT_EQ(bad.problem->kind, ScriptFileProblem::Kind::kBadLine);
   EXPECT_EQ(bad.problem->line, 1);
+}
+
+// A recording's first line names its format; files without one (made before
+// recordings named it, and hand-written scripts) read as before, and a version
+// this program does not know refuses the file as a whole before any other line
+// is read.
+TEST(RecordingFormat, TheFirstLineNamesTheFormatAndTheIdentities) {
+  const std::string kLine = "glidebox-recording 1 game 0123456789abcdef text fedcba9876543210\n";
+  const Script named = ParseScript(kLine + "# A game of glidebox recorded by glidebox 1.0.\n0 @1 keydown a\n" +
+                                   "9 @2 expect checkpoint round 1 step 100 ball 200 106 speed 1 -2 score 100 pixels "
+                                   "b8eaaaa26471c536\n9 @2 expect picture 640 384 7e7ba0deaccb4fb5 pixels "
+                                   "0cc6470ecd26e2fe\n");
+  ASSERT_FALSE(named.problem) << named.problem->what;
+  EXPECT_EQ(named.format.version, 1);
+  EXPECT_EQ(named.format.game, "0123456789abcdef");
+  EXPECT_EQ(named.format.text, "fedcba9876543210");
+  EXPECT_EQ(FormatLine("0123456789abcdef", "fedcba9876543210") + "\n", kLine);
+  ASSERT_EQ(named.expected.checkpoints.size(), 1u);
+  const Checkpoint& c = named.expected.checkpoints[0];
+  EXPECT_EQ(c.round, 1);
+  EXPECT_EQ(c.step, 100);
+  EXPECT_FALSE(c.round_end);
+  EXPECT_EQ(c.ball_y, 106);
+  EXPECT_EQ(c.speed_y, -2);
+  EXPECT_EQ(c.pixels, 0xb8eaaaa26471c536ULL);
+  EXPECT_EQ(named.expected.picture->pixels, 0x0cc6470ecd26e2feULL);
+  EXPECT_EQ(ParseScript(std::string(kUtf8ByteOrderMark) + kLine).format.version, 1);
+  EXPECT_EQ(ParseScript("0 @1 keydown a\n").format.version, 0);
+
+  const BadScript bad[] = {
+      {"glidebox-recording\n", 1, "glidebox-recording needs the format's version"},
+      {"glidebox-recording one\n", 1, "bad format version \"one\": a whole number"},
+      {"glidebox-recording 1 game 0123 text fedcba9876543210\n", 1,
+       "the format line of version 1 is \"glidebox-recording 1 game IDENTITY text IDENTITY\", each identity 16 "
+       "hexadecimal digits (0-9, a-f)"},
+      {"glidebox-recording 1 game 0123456789abcdef\n", 1,
+       "the format line of version 1 is \"glidebox-recording 1 game IDENTITY text IDENTITY\", each identity 16 "
+       "hexadecimal digits (0-9, a-f)"},
+      {"0 @1 keydown a\nglidebox-recording 1 game 0123456789abcdef text fedcba9876543210\n", 2,
+       "the format line (glidebox-recording ...) belongs on the first line"},
+  };
+  for (const BadScript& b : bad) {
+    SCOPED_TRACE(b.script);
+    const Script script = ParseScript(b.script);
+    ASSERT_TRUE(script.problem);
+    EXPECT_EQ(script.problem->line, b.line);
+    EXPECT_EQ(script.problem->what, b.what);
+    EXPECT_FALSE(script.problem->unknown_format);
+  }
+  // A newer version is refused whatever its lines hold.
+  for (const char* text : {"glidebox-recording 2 game x\n0 @1 teleport\n", "glidebox-recording 0\n"}) {
+    SCOPED_TRACE(text);
+    const ScriptFile read = CheckScriptText(text, ScriptUse::kVerify);
+    ASSERT_TRUE(read.problem);
+    EXPECT_EQ(read.problem->kind, ScriptFileProblem::Kind::kUnusable);
+    EXPECT_EQ(read.problem->what, "it is a recording of format version " + std::string(text).substr(19, 1) +
+                                      ", and this glidebox reads version 1 and recordings made before recordings "
+                                      "named their format");
+  }
+  // A game stopped before its first round leaves the format line and the comment alone.
+  const ScriptFile alone =
+      CheckScriptText(kLine + std::string(kRecordingHeader) + "glidebox 1.0.\n# Replay it.\n", ScriptUse::kPlay);
+  ASSERT_TRUE(alone.problem);
+  EXPECT_EQ(alone.problem->what.rfind("it ended before its first round", 0), 0u) << alone.problem->what;
 }
 
 TEST(ReplayScriptPositions, PictureHashIsFnv1aOverTheRedGreenAndBlueBytes) {

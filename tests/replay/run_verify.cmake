@@ -2,17 +2,22 @@
 # Runs glidebox-replay --verify on a recording, optionally with one text of it
 # replaced (a divergence planted) or cut after a line, and checks the exit code
 # and what the tool says.
-#   cmake -DTOOL=... -DRECORDING=file -DACTUAL=file [-DFROM=text -DTO=text]
-#         [-DCUT_AFTER=text [-DTHEN=line]] -DEXPECTED_STATUS=1 "-DEXPECTED_OUTPUT=text" -P run_verify.cmake
+#   cmake -DTOOL=... -DRECORDING=file -DACTUAL=file [-DFROM=text -DTO=text [-DFROM_TOO=text -DTO_TOO=text]]
+#         [-DCUT_AFTER=text [-DTHEN=line]] -DEXPECTED_STATUS=1 "-DEXPECTED_OUTPUT=text"
+#         ["-DEXPECTED_OUTPUT_TOO=text"] -P run_verify.cmake
 # THEN is a line put after the cut.
 file(READ "${RECORDING}" text)
-if(DEFINED FROM)
-  string(FIND "${text}" "${FROM}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the recording holds no \"${FROM}\" to replace")
+foreach(pair "FROM;TO" "FROM_TOO;TO_TOO")
+  list(GET pair 0 from)
+  list(GET pair 1 to)
+  if(DEFINED ${from})
+    string(FIND "${text}" "${${from}}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "the recording holds no \"${${from}}\" to replace")
+    endif()
+    string(REPLACE "${${from}}" "${${to}}" text "${text}")
   endif()
-  string(REPLACE "${FROM}" "${TO}" text "${text}")
-endif()
+endforeach()
 if(DEFINED CUT_AFTER)
   string(FIND "${text}" "${CUT_AFTER}" at)
   if(at EQUAL -1)
@@ -36,7 +41,12 @@ execute_process(
 if(NOT status EQUAL EXPECTED_STATUS)
   message(FATAL_ERROR "expected exit code ${EXPECTED_STATUS}, got ${status}\nstdout:\n${output}\nstderr:\n${errors}")
 endif()
-string(FIND "${output}${errors}" "${EXPECTED_OUTPUT}" found)
-if(found EQUAL -1)
-  message(FATAL_ERROR "the tool does not say \"${EXPECTED_OUTPUT}\":\nstdout:\n${output}\nstderr:\n${errors}")
-endif()
+foreach(said EXPECTED_OUTPUT EXPECTED_OUTPUT_TOO)
+  if(NOT DEFINED ${said})
+    continue()
+  endif()
+  string(FIND "${output}${errors}" "${${said}}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "the tool does not say \"${${said}}\":\nstdout:\n${output}\nstderr:\n${errors}")
+  endif()
+endforeach()

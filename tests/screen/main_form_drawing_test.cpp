@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <new>
@@ -365,6 +366,29 @@ TEST_F(DrawTextTest, TurnedTextIsClippedAtTheEdges) {
   Fill(colour::kGreen);
   form.DrawText(5000, 5000, "AAAA", 10, 10, colour::kCyan, 2);
   EXPECT_TRUE(PaintedPixels(form.surface(), Rgb(colour::kGreen)).empty());
+}
+
+// Where texts were drawn, as whole cells whatever their ink: each text once,
+// clipped, turned with the text, and forgotten by ClearScreen.
+TEST_F(DrawTextTest, TheCellsTextsWereDrawnIntoAreKeptUntilTheScreenIsCleared) {
+  auto boxes = [&] {
+    std::vector<std::array<int, 4>> out;
+    for (const PixelRect& b : form.text_boxes()) out.push_back({b.x, b.y, b.width, b.height});
+    return out;
+  };
+  using Boxes = std::vector<std::array<int, 4>>;
+  form.DrawText(0, 380, texts::kKeyHelp, 1, 2, colour::kLime);  // 66 cells of 8 x 32, clipped at row 384
+  form.DrawText(0, 380, texts::kKeyHelp, 1, 2, colour::kLime);  // again: no second box
+  form.DrawText(100, 100, "AB", 10, 10, colour::kYellow);
+  form.DrawText(100, 99, "A", 1, 1, colour::kCyan, 1);  // one turn: runs upwards from the corner
+  form.DrawText(-50, -50, "A", 1, 1, colour::kCyan);    // wholly outside: nothing
+  EXPECT_EQ(boxes(), (Boxes{{0, 380, 528, 4}, {100, 100, 160, 160}, {100, 91, 16, 8}}));
+  form.ClearScreen();
+  EXPECT_TRUE(form.text_boxes().empty());
+  // Beyond the most kept, one box around them all.
+  for (int i = 0; i <= static_cast<int>(MainForm::kMaxTextBoxes); ++i) form.DrawText(8.0f * i, 16.0f * i, "A", 1, 1, 9);
+  const int last = static_cast<int>(MainForm::kMaxTextBoxes);
+  EXPECT_EQ(boxes(), (Boxes{{0, 0, 8 * last + 8, 16 * last + 16}}));
 }
 
 // --- the disc ---

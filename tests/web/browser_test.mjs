@@ -14,6 +14,7 @@ import path from "node:path";
 import {KnownDevices} from "puppeteer-core";
 
 import {launchChromium} from "./chromium.mjs";
+import {check, differences, sleep, until} from "./page_checks.mjs";
 import {option, pageFolder, servePage} from "./page_server.mjs";
 
 const args = process.argv.slice(2);
@@ -31,20 +32,6 @@ function expectedPicture(name, script, options = []) {
   return JSON.parse(report);
 }
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-async function until(what, test, timeout = 10000) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const value = await test();
-    if (value) return value;
-    if (Date.now() > end) throw new Error("timed out waiting for " + what);
-    await sleep(20);
-  }
-}
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
 // In the page: the canvas's pixels now, kept as the picture that `differences`
 // and `ballAndPillar` look at when told to (`kept`); returns what the picture shows.
 async function look(page) {
@@ -53,32 +40,6 @@ async function look(page) {
     window.keptPicture = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
   });
   return ballAndPillar(page, true);
-}
-
-// In the page: how many pixels of the canvas (or of the kept picture) differ
-// from the PNG at `url` (and the first one).
-async function differences(page, url, kept = false) {
-  return page.evaluate(async (url, kept) => {
-    const image = new Image();
-    image.src = url;
-    await image.decode();
-    const reference = document.createElement("canvas");
-    reference.width = image.width;
-    reference.height = image.height;
-    const context = reference.getContext("2d");
-    context.drawImage(image, 0, 0);
-    const want = context.getImageData(0, 0, image.width, image.height).data;
-    const canvas = document.getElementById("glidebox-canvas");
-    if (canvas.width !== image.width || canvas.height !== image.height) return {count: -1};
-    const have = (kept ? window.keptPicture : canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height)).data;
-    let count = 0, first = null;
-    for (let i = 0; i < want.length; i += 4) {
-      if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2]) {
-        if (count++ === 0) first = {x: (i / 4) % canvas.width, y: Math.floor(i / 4 / canvas.width), want: [...want.slice(i, i + 3)], have: [...have.slice(i, i + 3)]};
-      }
-    }
-    return {count, first};
-  }, url, kept);
 }
 
 // In the page: the ball's centre row (its red pixels) and the leftmost pillar
@@ -549,7 +510,7 @@ const cases = {
     await page.evaluate(() => navigator.serviceWorker.ready);
     await until("the page's files kept", () => page.evaluate(async () => {
       const names = await caches.keys();
-      return names.length === 1 && /^glidebox-[0-9a-f]{16}$/.test(names[0]) && (await (await caches.open(names[0])).keys()).length >= 9;
+      return names.length === 1 && /^glidebox-[0-9a-f]{16}$/.test(names[0]) && (await (await caches.open(names[0])).keys()).length >= 10;
     }));
     context.server.close();
     context.server.closeAllConnections();

@@ -3,8 +3,9 @@
 
   command_line_test.py GLIDEBOX.EXE GLIDEBOX-REPLAY.EXE WINEPREFIX [GLIDEBOX-REPLAY]
       glidebox.exe: --help and --version print their text and exit 0, a
-      mistake is told on standard error with exit code 2, and a file name
-      reaches the program whole (told back in its message). glidebox-replay.exe
+      mistake is told on standard error with exit code 2, and the file names
+      of --record and --play reach the program whole (told back in its
+      refusals). glidebox-replay.exe
       reads a script and writes its picture under names that the system's narrow
       code page cannot hold ("C:\\ゲーム フォルダ\\テスト 1.script" under Wine's
       Western default), and names a missing one exactly. With the host's
@@ -80,12 +81,19 @@ def command_lines(game, replay, prefix, host_replay):
         status, out, err = run(runner + [game, "--record"], env)
         check(status == 2 and "glidebox: option --record needs a file" in err,
               "glidebox.exe --record: exit code %d, errors %r" % (status, err))
-        recording = windows_path(os.path.join(folder, "記録.script"))
+        # Recorded games under Japanese names, refused before a window opens:
+        # a folder that is not there, a recording that is not there.
+        recording = windows_path(os.path.join(folder, "ない フォルダ", "記録.script"))
         status, out, err = run(runner + [game, "--record", recording], env)
-        check(status == 2 and ("glidebox: cannot record to %s: " % recording) in err,
-              "glidebox.exe --record with a Japanese name: exit code %d, errors %r" % (status, err))
-        check(not os.path.exists(os.path.join(folder, "記録.script")), "glidebox.exe --record made a file")
-        print("glidebox.exe: --help, --version, a missing file name and a Japanese one as on Linux")
+        check(status == 2 and ("glidebox: cannot record to %s: the folder %s does not exist"
+                               % (recording, recording.rpartition("\\")[0])) in err,
+              "glidebox.exe --record into a missing folder: exit code %d, errors %r" % (status, err))
+        played = windows_path(os.path.join(folder, "ない記録.script"))
+        status, out, err = run(runner + [game, "--play", played], env)
+        check(status == 2 and ("glidebox: cannot read the recording %s: No such file or directory" % played) in err,
+              "glidebox.exe --play of a missing recording: exit code %d, errors %r" % (status, err))
+        print("glidebox.exe: --help, --version, a missing file name, and recorded games under Japanese names "
+              "refused as on Linux")
 
         # glidebox-replay.exe: a script and a picture under Japanese names.
         status, report, err = run(runner + [replay, "--script", windows_path(script), "--png", windows_path(png)], env)

@@ -27,10 +27,11 @@ BLACK = d.BLACK
 
 def launcher(workdir, wine, executable, name="glidebox-under-wine", how=""):
     """A program to start in the place of glidebox: Wine running glidebox.exe
-    (through `how`, such as Wine's `start /wait /min /unix`)."""
+    (through `how`, such as Wine's `start /wait /min /unix`) with the
+    arguments the launcher is given."""
     path = os.path.join(workdir, name)
     with open(path, "w") as f:
-        f.write("#!/bin/sh\nexec %s %s%s\n" % (shlex.quote(wine), how, shlex.quote(executable)))
+        f.write('#!/bin/sh\nexec %s %s%s "$@"\n' % (shlex.quote(wine), how, shlex.quote(executable)))
     os.chmod(path, 0o755)
     return path
 

@@ -7,6 +7,7 @@
 #include "game/run_glidebox.h"
 #include "screen/main_form.h"
 #include "screen/text/default_text_rasteriser.h"
+#include "script/checkpoints.h"
 #include "script/state_snapshot.h"
 #include "tools/replay/replay_report.h"
 #include "tools/replay/script_schedule.h"
@@ -25,22 +26,36 @@ std::vector<std::string> TextLayerRows(const MainForm& form) {
 
 class ReplayObserver : public GameObserver {
  public:
-  ReplayObserver(ReplayResult& result, std::optional<std::int64_t> max_steps, const HeadlessWindowSystem& windows)
-      : result_(result), max_steps_(max_steps), windows_(windows) {}
+  ReplayObserver(ReplayResult& result, std::optional<std::int64_t> max_steps, bool checkpoints,
+                 const HeadlessWindowSystem& windows)
+      : result_(result), max_steps_(max_steps), checkpoints_(checkpoints), windows_(windows) {}
 
-  void OnWindowOpened(MainForm& form) override { form_ = &form; }
+  void OnWindowOpened(MainForm& form) override {
+    form_ = &form;
+    watch_.OnWindowOpened(form);
+  }
   void OnWindowClosing(const MainForm& form) override {
     result_.text_layer = TextLayerRows(form);
+    if (checkpoints_) result_.closing_pixels = GamePixelsHash(form);
+    watch_.OnWindowClosing();
     form_ = nullptr;
   }
-  void OnPlayStep(const GameState& /*state*/) override {
+  void OnPlayStep(const GameState& state) override {
     ++result_.steps;
+    if (checkpoints_) {
+      if (std::optional<Checkpoint> checkpoint = watch_.OnPlayStep(state)) result_.checkpoints.push_back(*checkpoint);
+    }
     if (max_steps_ && result_.steps >= *max_steps_) {
       TakeLastLook();
       throw StepLimitReached{};
     }
   }
-  void OnGameOver(const GameState& state) override { result_.rounds.push_back(state.Score.value()); }
+  void OnGameOver(const GameState& state) override {
+    result_.rounds.push_back(state.Score.value());
+    if (checkpoints_) result_.checkpoints.push_back(watch_.OnGameOver(state));
+  }
+
+  std::int64_t round_steps() const { return watch_.round_steps(); }
 
   // The text layer as it is now, while the window is still there.
   void TakeLastLook() {
@@ -50,6 +65,8 @@ class ReplayObserver : public GameObserver {
  private:
   ReplayResult& result_;
   std::optional<std::int64_t> max_steps_;
+  bool checkpoints_;
+  CheckpointWatch watch_;
   const HeadlessWindowSystem& windows_;
   MainForm* form_ = nullptr;
 };
@@ -65,7 +82,8 @@ void ReplayWindowSystem::WaitMessage() {
   }
 }
 
-ReplayResult RunReplay(const Script& script, std::optional<std::int64_t> max_steps, ReplayWindowSystem& windows) {
+ReplayResult RunReplay(const Script& script, std::optional<std::int64_t> max_steps, ReplayWindowSystem& windows,
+                       bool checkpoints) {
   ReplayResult result;
   ScheduleScript(script, windows);
 
@@ -77,7 +95,7 @@ ReplayResult RunReplay(const Script& script, std::optional<std::int64_t> max_ste
 
   const std::unique_ptr<TextRasteriser> text = MakeTextRasteriser();
   GameState state;
-  ReplayObserver observer(result, max_steps, windows);
+  ReplayObserver observer(result, max_steps, checkpoints, windows);
   windows.on_idle = [&observer] { observer.TakeLastLook(); };
   try {
     result.exit_code = RunGlidebox(windows, *text, options, state, &observer);
@@ -88,6 +106,7 @@ ReplayResult RunReplay(const Script& script, std::optional<std::int64_t> max_ste
     result.ended = Ending::kMaxSteps;
   }
   windows.on_idle = nullptr;
+  if (checkpoints) result.last_round_steps = observer.round_steps();
 
   result.virtual_ms = windows.now_ms();
   result.state = SnapshotOf(state);

@@ -21,8 +21,10 @@ class ReplayWindowSystem : public HeadlessWindowSystem {
 
 // Runs the program on `script` until it ends, blocks with nothing left to
 // read, or has played `max_steps` steps. What the window showed stays in
-// `windows` (the picture for a PNG). Without XDG_STATE_HOME in the environment
-// no error record is kept.
-ReplayResult RunReplay(const Script& script, std::optional<std::int64_t> max_steps, ReplayWindowSystem& windows);
+// `windows` (the picture for a PNG). With `checkpoints` the result holds the
+// game's checkpoints and its pixels when the window closed, as a recording has
+// them. Without XDG_STATE_HOME in the environment no error record is kept.
+ReplayResult RunReplay(const Script& script, std::optional<std::int64_t> max_steps, ReplayWindowSystem& windows,
+                       bool checkpoints = false);
 
 }  // namespace glidebox::replay

@@ -305,7 +305,16 @@ std::optional<Message> HeadlessWindowSystem::TakeMessage(bool keyboard_only) {
 }
 
 void HeadlessWindowSystem::WaitMessage() {
-  BeginProcessing();
+  ++processings_;
+  // Events placed at this very call arrive as the program begins to wait: it
+  // waited for them, so the clock moves on to their time, as it does for the
+  // events a wait takes when nothing has come.
+  if (spec_ && pending_.Empty()) {
+    for (auto placed = placed_.begin(); placed != placed_.end() && placed->position <= processings_; ++placed) {
+      now_ms_ = std::max(now_ms_, placed->at_ms);
+    }
+  }
+  DeliverDueEvents();
   for (;;) {
     if (!pending_.Empty()) return;
     // Without a window (never made yet, or gone) no event can reach the queue.

@@ -12,8 +12,9 @@
 // call counts one, from 1). A placed event is delivered at the start of the
 // call of its position, so the program meets it exactly where a recording saw
 // it first. A wait that would block with nothing pending takes the next placed
-// events at once (and the clock moves on to their time): a recorded program
-// blocked there until they came.
+// events at once, and so does one whose own call is their position: either
+// way the clock moves on to their time (a recorded program blocked there until
+// they came). Events placed at other calls leave the clock as it is.
 //
 // It records what a person would have seen and heard: alert sounds, message
 // boxes, clipboard contents, the answers to log-off queries, and the picture.

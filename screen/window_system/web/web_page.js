@@ -2,8 +2,8 @@
 // the glideboxPage object): the window drawn by the page, its canvas, the copy
 // menu, the message boxes, the keyboard and the on-screen keys of a touch
 // screen, the clipboard and the alert sound; and the page's own business: the
-// program's loading, a load that fails, the hint while the page has no
-// keyboard focus, the offline copy.
+// program's loading (which program, web_recording.js decides), a load that
+// fails, the hint while the page has no keyboard focus, the offline copy.
 // The program runs on the page's one thread and gives it back while it sleeps
 // or waits; events wait here until the program takes them.
 "use strict";
@@ -447,12 +447,13 @@ const glideboxPage = (() => {
     $("glidebox-failed-why").textContent = what;
     $("glidebox-failed").hidden = false;
   }
-  const kServe = "glidebox.wasm could not be loaded";
-  // The program (glidebox.js) compiles the WebAssembly this page fetches: the
-  // fetch starts as the page starts, beside the script's, and compiles as it comes.
-  function instantiate(imports, receive) {
-    const fetchWasm = () => fetch("glidebox.wasm", {credentials: "same-origin"}).then((response) => {
-      if (!response.ok) throw new Error(`${kServe} (HTTP ${response.status} ${response.statusText})`);
+  // The program (NAME.js) compiles the WebAssembly (NAME.wasm) this page
+  // fetches: the fetch starts as the page starts, beside the script's, and
+  // compiles as it comes.
+  function instantiate(wasmName, imports, receive) {
+    const notLoaded = `${wasmName} could not be loaded`;
+    const fetchWasm = () => fetch(wasmName, {credentials: "same-origin"}).then((response) => {
+      if (!response.ok) throw new Error(`${notLoaded} (HTTP ${response.status} ${response.statusText})`);
       return response;
     });
     const whole = () => fetchWasm().then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.instantiate(bytes, imports));
@@ -460,24 +461,26 @@ const glideboxPage = (() => {
       ? WebAssembly.instantiateStreaming(fetchWasm(), imports).catch((error) => {
           // A server that sends no application/wasm: fetched again (from the
           // cache by now) and compiled whole.
-          if (!(error instanceof TypeError) || /could not be loaded/.test(error.message)) throw error;
+          if (!(error instanceof TypeError) || error.message.startsWith(notLoaded)) throw error;
           return whole();
         })
       : whole();
     compiled.then(({instance, module}) => receive(instance, module),
-                  (error) => failed(/could not be loaded/.test(error.message) ? error.message : `${kServe}: ${error.message}`));
+                  (error) => failed(error.message.startsWith(notLoaded) ? error.message : `${notLoaded}: ${error.message}`));
     return {};
   }
-  function start() {
+  // Starts the program NAME (glidebox, or glidebox-recorded to record or play
+  // games: web_recording.js chooses), whose Module the page has prepared.
+  function startProgram(name) {
     if (location.protocol === "file:") return failed("the page was opened as a file, and a browser loads no WebAssembly from files");
     if (typeof WebAssembly !== "object") return failed("this browser runs no WebAssembly");
-    window.Module = {
-      instantiateWasm: instantiate,
+    window.Module = Object.assign(window.Module || {}, {
+      instantiateWasm: (imports, receive) => instantiate(name + ".wasm", imports, receive),
       onAbort: (what) => failed(`the program stopped while loading: ${what}`),
-    };
+    });
     const script = document.createElement("script");
-    script.src = "glidebox.js";
-    script.onerror = () => failed("glidebox.js could not be loaded");
+    script.src = name + ".js";
+    script.onerror = () => failed(name + ".js could not be loaded");
     document.body.append(script);
   }
   // Once the title is up (nothing competes with the program's own download):
@@ -538,11 +541,10 @@ const glideboxPage = (() => {
     e.preventDefault();
     e.returnValue = "";
   });
-  start();
 
   return {
     createWindow, setCopyMenu, destroyWindow, present, setTextCursor, programEnded, messageBox, copyText, copyPicture,
-    beep,
+    beep, startProgram,
     takeEvent: () => (events.length ? events.shift() : null),
     nextEvent: () => {
       // The program waits: what it handed over goes on the canvas now, not at
