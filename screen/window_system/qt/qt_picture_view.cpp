@@ -25,6 +25,9 @@ QtPictureView::QtPictureView(QWidget* parent, ShownPicture& shown, double scale)
   xcb_wanted_ = scale_ == 1.0 && platform == QLatin1String("xcb");
   wayland_wanted_ = scale_ == 1.0 && platform == QLatin1String("wayland");
   if (xcb_wanted_ || wayland_wanted_) setAttribute(Qt::WA_NativeWindow);
+  // Qt never paints (nor flushes its own buffer to) a view shown by a
+  // presenter of ours; on Wayland the presenter comes with the first paint.
+  if (wayland_wanted_) setAttribute(Qt::WA_PaintOnScreen);
   blink_.setInterval(kBlinkMilliseconds);
   QObject::connect(&blink_, &QTimer::timeout, this, [this] {
     cursor_on_ = !cursor_on_;
@@ -115,30 +118,31 @@ void QtPictureView::StopXcb() {
 }
 
 WaylandPicturePresenter* QtPictureView::Wayland() {
-  if (!wayland_wanted_ || devicePixelRatioF() != 1.0 || windowHandle() == nullptr) return nullptr;
+  if (!wayland_wanted_ || windowHandle() == nullptr) return nullptr;
   QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-  if (native == nullptr) return nullptr;
-  auto* surface = static_cast<wl_surface*>(native->nativeResourceForWindow("surface", windowHandle()));
-  if (surface == nullptr) {
+  auto* surface = native != nullptr && devicePixelRatioF() == 1.0
+                      ? static_cast<wl_surface*>(native->nativeResourceForWindow("surface", windowHandle()))
+                      : nullptr;
+  if (surface != nullptr && wayland_ && wayland_->surface() == surface) return wayland_.get();
+  if (surface == nullptr && native != nullptr && devicePixelRatioF() == 1.0) {
     // Not (or no longer) on the screen.
     StopWayland();
     return nullptr;
   }
-  if (wayland_ && wayland_->surface() == surface) return wayland_.get();
-  if (surface == wayland_refused_) return nullptr;  // asked once is enough
-  wayland_ = WaylandPicturePresenter::Create(
-      static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")), surface, width(), height());
-  wayland_refused_ = wayland_ ? nullptr : surface;
-  // Without one Qt paints the view.
-  setAttribute(Qt::WA_PaintOnScreen, wayland_ != nullptr);
+  if (surface != nullptr) {
+    wayland_ = WaylandPicturePresenter::Create(
+        static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")), surface, width(), height());
+  }
+  if (!wayland_) {
+    // Without one (a scaled screen, no shared memory buffers) Qt paints the view.
+    wayland_wanted_ = false;
+    setAttribute(Qt::WA_PaintOnScreen, false);
+    update();
+  }
   return wayland_.get();
 }
 
-void QtPictureView::StopWayland() {
-  if (!wayland_) return;
-  wayland_.reset();
-  setAttribute(Qt::WA_PaintOnScreen, false);
-}
+void QtPictureView::StopWayland() { wayland_.reset(); }
 
 QPaintEngine* QtPictureView::paintEngine() const {
   // Painting on the screen means a presenter of our own: there is no painter.

@@ -85,7 +85,6 @@ class QtPictureView : public QWidget {
   bool wayland_wanted_ = false;
   std::unique_ptr<XcbPicturePresenter> presenter_;
   std::unique_ptr<WaylandPicturePresenter> wayland_;
-  const wl_surface* wayland_refused_ = nullptr;  // the surface no presenter could be made for
   std::function<void(const QRegion&)> shown_notice_;
 };
 

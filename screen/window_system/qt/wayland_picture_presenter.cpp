@@ -30,7 +30,16 @@ std::unique_ptr<WaylandPicturePresenter> WaylandPicturePresenter::Create(wl_disp
   wl_proxy_wrapper_destroy(ours);
   static const wl_registry_listener registry_listener = {&OnGlobal, &OnGlobalRemove};
   wl_registry_add_listener(presenter->registry_, &registry_listener, presenter.get());
-  if (wl_display_roundtrip_queue(display, presenter->queue_) < 0 || presenter->shm_ == nullptr) return nullptr;
+  if (wl_display_roundtrip_queue(display, presenter->queue_) < 0 || presenter->shm_ == nullptr ||
+      presenter->compositor_ == nullptr) {
+    return nullptr;
+  }
+  // The picture only shows: the pointer goes through it to the window
+  // beneath, whose surface the compositor then activates as it always would.
+  // (Taken with the first commit.)
+  wl_region* nowhere = wl_compositor_create_region(presenter->compositor_);
+  wl_surface_set_input_region(surface, nowhere);
+  wl_region_destroy(nowhere);
   // XRGB8888 is one of the two formats every compositor takes.
   for (int i = 0; i < 2; ++i) {
     if (!presenter->AddBuffer()) return nullptr;
@@ -46,6 +55,7 @@ WaylandPicturePresenter::~WaylandPicturePresenter() {
     munmap(buffer->pixels, static_cast<std::size_t>(width_) * height_ * 4);
   }
   if (shm_ != nullptr) wl_shm_destroy(shm_);
+  if (compositor_ != nullptr) wl_compositor_destroy(compositor_);
   if (registry_ != nullptr) wl_registry_destroy(registry_);
   if (queue_ != nullptr) {
     wl_display_flush(display_);
@@ -58,6 +68,9 @@ void WaylandPicturePresenter::OnGlobal(void* data, wl_registry* registry, std::u
   auto* presenter = static_cast<WaylandPicturePresenter*>(data);
   if (presenter->shm_ == nullptr && std::strcmp(interface, wl_shm_interface.name) == 0) {
     presenter->shm_ = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+  }
+  if (presenter->compositor_ == nullptr && std::strcmp(interface, wl_compositor_interface.name) == 0) {
+    presenter->compositor_ = static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 1));
   }
 }
 

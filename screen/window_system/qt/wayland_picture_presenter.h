@@ -6,7 +6,7 @@
 // it and commits it with the changed boxes as the damage. Two buffers take
 // turns, a third only while the compositor still holds both; a buffer the
 // compositor holds is never written, so the surface only ever shows a whole
-// frame.
+// frame. The surface takes no input: the pointer goes to the window beneath.
 
 #include <QRegion>
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "screen/window_system/qt/buffer_turns.h"
 
 struct wl_buffer;
+struct wl_compositor;
 struct wl_display;
 struct wl_event_queue;
 struct wl_registry;
@@ -70,6 +71,7 @@ class WaylandPicturePresenter {
   wl_event_queue* queue_ = nullptr;  // ours: the buffers' releases come only when we ask
   wl_registry* registry_ = nullptr;
   wl_shm* shm_ = nullptr;
+  wl_compositor* compositor_ = nullptr;  // ours, for the input region
   std::vector<std::unique_ptr<Buffer>> buffers_;
   BufferTurns turns_;
 };
