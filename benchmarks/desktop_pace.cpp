@@ -184,6 +184,7 @@ class PaceObserver : public GameObserver {
       : round_(round), windows_(windows), qt_(qt), loop_(loop), server_pid_(server_pid) {}
 
   PhaseFigures phases[kPhases];
+  std::string presentation = "not shown";
   int steps = 0;
   float score = -1;
 
@@ -214,6 +215,9 @@ class PaceObserver : public GameObserver {
   }
   void OnGameOver(const GameState&) override {
     Close(phases[PhaseOf(steps)], Clock::now());
+    // How the view reached the screen through the round (on Wayland the
+    // presenter comes with the view's first frame).
+    if (qt_.main_window() != nullptr) presentation = qt_.main_window()->view()->PresentationName();
     throw RoundOver();
   }
 
@@ -298,10 +302,8 @@ int Run(int argc, char** argv, Clock::time_point started) {
   PaceObserver observer(round, windows, qt, loop, server_pid);
   ShownTally tally(loop.phase);
   Clock::time_point title_drawn;
-  std::string presentation = "not shown";
   windows.on_title = [&] {
     title_drawn = Clock::now();
-    presentation = qt.main_window()->view()->PresentationName();
     qt.main_window()->view()->SetShownNotice([&tally](const QRegion& region) { tally.Shown(region); });
     // The key wait would present the title: do as it does until it is shown.
     while (!tally.first && Clock::now() - title_drawn < std::chrono::seconds(10)) {
@@ -330,7 +332,7 @@ int Run(int argc, char** argv, Clock::time_point started) {
 
   const std::string platform = QGuiApplication::platformName().toStdString();
   std::printf("glidebox desktop pace (%s, display server pid %ld; the view: %s)\n", platform.c_str(), server_pid,
-              presentation.c_str());
+              observer.presentation.c_str());
   if (tally.first) {
     std::printf("start to first title frame: %.1f ms (title drawn at %.1f ms)\n", Ms(*tally.first - started),
                 Ms(title_drawn - started));
@@ -378,7 +380,7 @@ int Run(int argc, char** argv, Clock::time_point started) {
   // One line for benchmarks/desktop_pace.py to gather.
   const PhaseFigures& f20 = observer.phases[k20Ms];
   const double wall20 = std::chrono::duration<double>(f20.end - f20.start).count();
-  std::string view = presentation;
+  std::string view = observer.presentation;
   std::replace(view.begin(), view.end(), ' ', '_');
   const double own20 = (f20.cpu_end - f20.cpu_start) - (f20.sleeper_cpu_end - f20.sleeper_cpu_start);
   std::printf(
