@@ -41,7 +41,8 @@ class ErrorRecordStore {
   // folders are created with mode 0700. On failure the old record stays, one line
   // goes to standard error and the result is false. Temporary files that an
   // earlier write left behind (a program killed while writing) go with the next
-  // record written.
+  // record written; nothing else in the folder is touched (see
+  // platform::ReplaceFile).
   bool Write(const ErrorRecord& record) const;
 
   const std::optional<std::filesystem::path>& folder() const { return folder_; }

@@ -9,6 +9,8 @@
 // (#undef ReplaceFile) after it and before this header's ReplaceFile is declared
 // or called: the macro would rename it to the system's ReplaceFileW.
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -46,12 +48,49 @@ struct ReplaceFailure {
 // whole or the new one whole, even after a power cut: a temporary file beside it
 // (for the user alone, mode 0600) is written, flushed to the disk and moved over
 // `file`. The folder must exist. On failure `file` is untouched, the temporary
-// file is removed and the failure says which step went wrong. After a success
-// the temporary files of earlier replacements of `file` that were left behind
-// (a program killed while writing) are removed: only names of the temporary
-// pattern of `file` itself, only beside it, only regular files more than a
-// minute old (a younger one may be another program's replacement in progress).
+// file is removed and the failure says which step went wrong.
+//
+// The temporary file's name is hidden and carries the program's name, a name no
+// player would give a file of their own: ".FILE.glidebox-" and a unique ending.
+// After a success the temporary files of earlier replacements of `file` that
+// were left behind (a program killed while writing) are removed: only names of
+// that form, only beside `file`, only regular files that no program is writing
+// (a replacement in progress holds its temporary file locked; where the file
+// system has no locks, only those more than a minute old).
 std::optional<ReplaceFailure> ReplaceFile(const std::filesystem::path& file, std::string_view bytes);
+
+// Whether a file can be made beside `file` (in its folder), as ReplaceFile
+// makes its temporary file: one is made and removed at once. The system's error
+// when it cannot be (a folder without write permission, a read-only file system).
+std::error_code TryMakingFileBeside(const std::filesystem::path& file);
+
+// Why a file could not be read whole.
+struct ReadFailure {
+  enum class Kind : std::uint8_t {
+    kSystem,    // the system's error (no such file, no permission, an I/O error)
+    kFolder,    // it is a folder
+    kDevice,    // it is a device (a character or block special file)
+    kPipe,      // it is a named pipe (FIFO)
+    kSocket,    // it is a socket
+    kTooLarge,  // it holds more than the bytes asked for
+  };
+  Kind kind = Kind::kSystem;
+  std::error_code error;  // kSystem
+};
+
+// What may be read as a file besides regular files: named pipes (and the pipe
+// of a shell's process substitution), whose reading waits for the writer.
+enum class PipesAre : std::uint8_t { kRefused, kRead };
+
+// Reads `file` whole into `bytes`: a regular file of at most `max_bytes` bytes
+// (or, with PipesAre::kRead, a pipe that gives at most that many). Whatever it
+// is, opening it never waits (not for a pipe's writer, not for a device); a
+// folder, device, socket or refused pipe is refused by what it is, before
+// anything is read, and a regular file larger than `max_bytes` by its size; a
+// file that grows while it is read is refused after max_bytes + 1 bytes.
+// `bytes` holds what was read, and is empty on failure.
+std::optional<ReadFailure> ReadWholeFile(const std::filesystem::path& file, std::size_t max_bytes, PipesAre pipes,
+                                         std::string& bytes);
 
 // A new, empty folder for the user alone inside the system's temporary folder,
 // its name `prefix` followed by a unique ending. Nothing on failure, with the

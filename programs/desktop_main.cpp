@@ -6,9 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -47,27 +46,16 @@ QIcon WindowIcon(const std::filesystem::path& executable) {
   return icon.isNull() ? QIcon::fromTheme(QString::fromUtf8(glidebox::kApplicationId)) : icon;
 }
 
-// A recording to play, read whole; nothing, with the reason told, when it cannot be.
-std::optional<glidebox::replay::Script> ReadRecording(const std::string& program, const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string text(std::istreambuf_iterator<char>(in), {});
-  if (!in.is_open() || in.bad()) {
-    std::fprintf(stderr, "%s: cannot read the recording %s\n", program.c_str(), file.c_str());
-    return std::nullopt;
+// While it lives, a recording is written with its end when the display goes.
+class KeptWhenTheDisplayGoes {
+ public:
+  explicit KeptWhenTheDisplayGoes(glidebox::SessionRecording& recording) {
+    glidebox::SetDisplayLostAction([&recording] { recording.DisplayLost(); });
   }
-  glidebox::replay::Script script = glidebox::replay::ParseScript(text);
-  if (script.problem) {
-    std::fprintf(stderr, "%s: cannot play %s: line %lld: %s\n", program.c_str(), file.c_str(),
-                 static_cast<long long>(script.problem->line), script.problem->what.c_str());
-    return std::nullopt;
-  }
-  if (!script.positioned) {
-    std::fprintf(stderr, "%s: cannot play %s: it is not a recording (its events are placed by time)\n", program.c_str(),
-                 file.c_str());
-    return std::nullopt;
-  }
-  return script;
-}
+  ~KeptWhenTheDisplayGoes() { glidebox::SetDisplayLostAction(nullptr); }
+  KeptWhenTheDisplayGoes(const KeptWhenTheDisplayGoes&) = delete;
+  KeptWhenTheDisplayGoes& operator=(const KeptWhenTheDisplayGoes&) = delete;
+};
 
 }  // namespace
 
@@ -90,7 +78,9 @@ int main(int argc, char** argv) {
   }
   // A game that plainly cannot be kept is not started.
   if (command_line.record_file) {
-    if (const std::optional<std::string> problem = glidebox::RecordingPlaceProblem(*command_line.record_file)) {
+    std::optional<std::filesystem::path> played;
+    if (command_line.play_file) played = *command_line.play_file;
+    if (const std::optional<std::string> problem = glidebox::RecordingPlaceProblem(*command_line.record_file, played)) {
       std::fprintf(stderr, "%s: cannot record to %s: %s\n", program.c_str(), command_line.record_file->c_str(),
                    problem->c_str());
       return 2;
@@ -98,8 +88,12 @@ int main(int argc, char** argv) {
   }
   std::optional<glidebox::replay::Script> playback;
   if (command_line.play_file) {
-    playback = ReadRecording(program, *command_line.play_file);
-    if (!playback) return 2;
+    std::string problem;
+    playback = glidebox::ReadRecordingToPlay(*command_line.play_file, problem);
+    if (!playback) {
+      std::fprintf(stderr, "%s: %s\n", program.c_str(), problem.c_str());
+      return 2;
+    }
   }
 
   if (const std::optional<std::string> problem = glidebox::DesktopDisplayProblem()) {
@@ -109,8 +103,13 @@ int main(int argc, char** argv) {
   glidebox::InstallPlainFatalQtMessages(program);
 
   // The game joins the desktop session with a client of its own; Qt is not
-  // told of the session manager, so that it manages no session itself.
-  const std::optional<std::string> session_manager = glidebox::TakeSessionManagerAddress();
+  // told of the session manager, so that it manages no session itself. The
+  // client's process starts while the program has one thread only.
+  const std::string executable = ExecutablePath(argc > 0 ? argv[0] : nullptr);
+  std::unique_ptr<glidebox::XsmpSessionClient> session;
+  if (const std::optional<std::string> manager = glidebox::TakeSessionManagerAddress()) {
+    session = glidebox::XsmpSessionClient::Start(*manager, executable);
+  }
 
   // Qt sees the program's name only: the game's command line is its own.
   int qt_argc = 1;
@@ -120,7 +119,6 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QString::fromUtf8(glidebox::kProgramVersion));
   QGuiApplication::setDesktopFileName(QString::fromUtf8(glidebox::kApplicationId));
 
-  const std::string executable = ExecutablePath(argc > 0 ? argv[0] : nullptr);
   QApplication::setWindowIcon(WindowIcon(executable));
   // The message boxes' buttons in the desktop's language where Qt has it.
   glidebox::InstallQtTranslations(application);
@@ -128,8 +126,9 @@ int main(int argc, char** argv) {
   int exit_code = 1;
   try {
     glidebox::QtWindowSystem windows;
-    if (session_manager) {
-      windows.JoinSession(glidebox::XsmpSessionClient::Connect(*session_manager, executable, windows));
+    if (session) {
+      session->Listen(windows);
+      windows.JoinSession(std::move(session));
     }
     glidebox::FreeTypeTextRasteriser text;
     glidebox::GameState state;
@@ -143,6 +142,8 @@ int main(int argc, char** argv) {
       glidebox::SessionRecording recording(*command_line.record_file, shown,
                                            "glidebox " + std::string(glidebox::kProgramVersion) + " on Qt " +
                                                qVersion() + " (" + QGuiApplication::platformName().toStdString() + ")");
+      // When the display goes, the game ends with it: what is recorded is kept.
+      const KeptWhenTheDisplayGoes kept(recording);
       exit_code = glidebox::RunGlidebox(recording.windows(), text, options, state, &recording);
       recording.Finish(exit_code, state);
     } else {

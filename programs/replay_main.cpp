@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <iostream>
 #include <string>
@@ -21,41 +22,76 @@
 #include "tools/replay/replay_report.h"
 #include "tools/replay/replay_run.h"
 #include "script/replay_script.h"
+#include "script/script_file.h"
 #include "tools/replay/replay_verify.h"
 
 namespace {
 
 constexpr const char* kTool = "glidebox-replay";
 
-// The whole of a file, or of standard input for an empty name; false with a
-// message on failure, and for a script larger than kMaxScriptBytes, which is
-// refused after reading one byte more than that.
-bool ReadAll(const std::string& file, std::string& text) {
+// Standard input, read whole; false with a message on failure, and for a
+// script larger than kMaxScriptBytes, which is refused after reading one byte
+// more than that.
+bool ReadStandardInput(std::string& text) {
   using glidebox::replay::kMaxScriptBytes;
-  std::FILE* in = file.empty() ? stdin : glidebox::platform::OpenFile(glidebox::platform::PathFromUtf8(file), "rb");
-  const char* shown = file.empty() ? "standard input" : file.c_str();
-  if (in == nullptr) {
-    std::fprintf(stderr, "%s: cannot read script %s: %s\n", kTool, shown, std::strerror(errno));
-    return false;
-  }
   char buffer[65536];
   std::size_t got = 0;
-  while (text.size() <= kMaxScriptBytes && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+  while (text.size() <= kMaxScriptBytes && (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
     text.append(buffer, got);
   }
-  const bool failed = std::ferror(in) != 0;
-  const int error = errno;
-  if (in != stdin) std::fclose(in);
-  if (failed) {
-    std::fprintf(stderr, "%s: cannot read script %s: %s\n", kTool, shown, std::strerror(error));
+  if (std::ferror(stdin) != 0) {
+    std::fprintf(stderr, "%s: cannot read script standard input: %s\n", kTool, std::strerror(errno));
     return false;
   }
   if (text.size() > kMaxScriptBytes) {
-    std::fprintf(stderr, "%s: script %s is larger than %zu bytes (16 MiB), the most a script may hold\n", kTool, shown,
-                 kMaxScriptBytes);
+    std::fprintf(stderr, "%s: cannot read script standard input: %s\n", kTool,
+                 glidebox::replay::TooLargeReason().c_str());
     return false;
   }
   return true;
+}
+
+// The script or recording to run, read and checked; nothing, with the reason
+// told, when it cannot be used.
+std::optional<glidebox::replay::Script> ReadScript(const glidebox::replay::ReplayOptions& options) {
+  using namespace glidebox::replay;
+  const ScriptUse use = options.verify_file ? ScriptUse::kVerify : ScriptUse::kRun;
+  const std::optional<std::string> file = options.verify_file ? options.verify_file : options.script_file;
+  ScriptFile read;
+  if (file) {
+    read = ReadScriptFile(glidebox::platform::PathFromUtf8(*file), use);
+  } else {
+    std::string text;
+    if (!ReadStandardInput(text)) return std::nullopt;
+    read = CheckScriptText(text, use);
+  }
+  if (!read.problem) return std::move(read.script);
+  const std::string shown = file ? *file : std::string("standard input");
+  switch (read.problem->kind) {
+    case ScriptFileProblem::Kind::kUnreadable:
+      std::fprintf(stderr, "%s: cannot read script %s: %s\n", kTool, shown.c_str(), read.problem->what.c_str());
+      break;
+    case ScriptFileProblem::Kind::kBadLine:
+      std::fprintf(stderr, "%s: script line %lld: %s\n", kTool, static_cast<long long>(read.problem->line),
+                   read.problem->what.c_str());
+      break;
+    case ScriptFileProblem::Kind::kUnusable:
+      std::fprintf(stderr, "%s: cannot verify %s: %s\n", kTool, shown.c_str(), read.problem->what.c_str());
+      break;
+  }
+  return std::nullopt;
+}
+
+// How a recording that holds no end of the program's ends, for the verdict.
+std::string EndOfRecording(const glidebox::replay::Expectations& expected) {
+  using glidebox::replay::EarlyEnd;
+  if (expected.HasEnd()) return ", the exit, the final state and the picture";
+  if (!expected.early_end) return "; the recording ends there, without its end (the program was stopped)";
+  if (*expected.early_end == EarlyEnd::kDisplayLost) {
+    return "; the recording ends there: the display was lost, and the game with it";
+  }
+  return "; the recording ends there: it grew as large as a recording may be (16 MiB), and the game went on "
+         "unrecorded";
 }
 
 // Tells whether the replay agrees with its recording: 0 when it does, 1 when it
@@ -76,9 +112,7 @@ int Verify(const std::string& file, const glidebox::replay::Expectations& expect
     for (const float score : expected.scores) scores += (scores.empty() ? "" : ", ") + JsonNumber(score);
     std::printf("%s: the replay agrees with the recording: %zu round%s (scores %s)%s\n", file.c_str(),
                 expected.scores.size(), expected.scores.size() == 1 ? "" : "s",
-                scores.empty() ? "none" : scores.c_str(),
-                expected.HasEnd() ? ", the exit, the final state and the picture"
-                                  : "; the recording ends there, without its end (the program was stopped)");
+                scores.empty() ? "none" : scores.c_str(), EndOfRecording(expected).c_str());
   }
   std::fflush(stdout);
   if (png_file && !windows.WritePng(glidebox::platform::PathFromUtf8(*png_file))) return 1;
@@ -104,18 +138,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  std::string text;
-  if (!ReadAll(options.verify_file ? *options.verify_file : options.script_file.value_or(""), text)) return 2;
-  const Script script = ParseScript(text);
-  if (script.problem) {
-    std::fprintf(stderr, "%s: script line %lld: %s\n", kTool, static_cast<long long>(script.problem->line),
-                 script.problem->what.c_str());
-    return 2;
-  }
-  if (options.verify_file && script.expected.scores.empty() && !script.expected.HasEnd()) {
-    std::fprintf(stderr, "%s: %s holds nothing to verify (no expect lines)\n", kTool, options.verify_file->c_str());
-    return 2;
-  }
+  const std::optional<Script> read = ReadScript(options);
+  if (!read) return 2;
+  const Script& script = *read;
 
   ReplayWindowSystem windows;
   ReplayResult result;

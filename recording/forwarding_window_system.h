@@ -28,6 +28,7 @@ class ForwardingWindowSystem : public WindowSystem {
   void SetMainWindowEnabled(bool enabled) override { inner_.SetMainWindowEnabled(enabled); }
   void FocusMainWindow() override { inner_.FocusMainWindow(); }
   void SetTextCursor(bool visible, int column, int row) override { inner_.SetTextCursor(visible, column, row); }
+  void SetMainWindowTitle(const std::string& utf8) override { inner_.SetMainWindowTitle(utf8); }
 
   std::optional<Message> PeekMessage(bool keyboard_only) override { return inner_.PeekMessage(keyboard_only); }
   std::optional<Message> TakeMessage(bool keyboard_only) override { return inner_.TakeMessage(keyboard_only); }

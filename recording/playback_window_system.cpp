@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/platform.h"
 #include "screen/keyboard_codes.h"
+#include "script/script_file.h"
 
 namespace glidebox {
 namespace {
@@ -22,6 +24,22 @@ bool PlayerMayDo(const Message& message) {
 }
 
 }  // namespace
+
+std::optional<replay::Script> ReadRecordingToPlay(const std::filesystem::path& file, std::string& problem) {
+  replay::ScriptFile read = replay::ReadScriptFile(file, replay::ScriptUse::kPlay);
+  if (!read.problem) return std::move(read.script);
+  const std::string name = platform::PathToUtf8(file);
+  switch (read.problem->kind) {
+    case replay::ScriptFileProblem::Kind::kUnreadable:
+      problem = "cannot read the recording " + name + ": " + read.problem->what;
+      break;
+    case replay::ScriptFileProblem::Kind::kBadLine:
+      problem = "cannot play " + name + ": line " + std::to_string(read.problem->line) + ": " + read.problem->what;
+      break;
+    case replay::ScriptFileProblem::Kind::kUnusable: problem = "cannot play " + name + ": " + read.problem->what; break;
+  }
+  return std::nullopt;
+}
 
 PlaybackWindowSystem::PlaybackWindowSystem(WindowSystem& inner, const replay::Script& recording)
     : ForwardingWindowSystem(inner) {

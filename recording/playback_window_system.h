@@ -14,14 +14,21 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "recording/forwarding_window_system.h"
 #include "screen/window_system/message_queue.h"
 #include "script/replay_script.h"
 
 namespace glidebox {
+
+// The recording `file` as glidebox --play reads it (replay::ReadScriptFile,
+// for ScriptUse::kPlay); nothing when it cannot be played, with the line that
+// says why (without the program's name) in `problem`.
+std::optional<replay::Script> ReadRecordingToPlay(const std::filesystem::path& file, std::string& problem);
 
 class PlaybackWindowSystem final : public ForwardingWindowSystem {
  public:

@@ -20,7 +20,16 @@ std::string RecordingWindowSystem::Moment() const {
   return std::to_string(inner_.NowMilliseconds()) + " @" + std::to_string(processings_);
 }
 
-void RecordingWindowSystem::Write(const std::string& event) { sink_(Moment() + " " + event); }
+void RecordingWindowSystem::Write(const std::string& event) {
+  const std::int64_t now = inner_.NowMilliseconds();
+  const std::string at = "@" + std::to_string(processings_) + " ";
+  if (last_event_ms_ == now) {
+    sink_(at + event);
+    return;
+  }
+  last_event_ms_ = now;
+  sink_(std::to_string(now) + " " + at + event);
+}
 
 RecordedPicture RecordingWindowSystem::PictureNow() const {
   RecordedPicture shot;
@@ -41,6 +50,7 @@ std::optional<RecordedPicture> RecordingWindowSystem::LastPicture() const {
 bool RecordingWindowSystem::CreateMainWindow(const WindowSpec& window_spec, PictureSource& picture) {
   if (!inner_.CreateMainWindow(window_spec, picture)) return false;
   picture_ = &picture;
+  title_ = window_spec.title;
   client_width_ = window_spec.client_width;
   client_height_ = window_spec.client_height;
   return true;

@@ -9,7 +9,9 @@
 // same positions (the headless window system does so), the program meets every
 // message exactly where it met it here, whatever the backend's own timing was.
 // Messages are written raw (key-down, character, key-up), so Num Lock and the
-// keyboard layout are already decided.
+// keyboard layout are already decided. An event at the same millisecond as the
+// event before it is written with its position alone ("@<n> <event>"), which
+// says the same in fewer bytes: a flood of keys is recorded compactly.
 
 #include <cstdint>
 #include <deque>
@@ -39,6 +41,8 @@ class RecordingWindowSystem final : public ForwardingWindowSystem {
 
   // The moment now, "<ms> @<n>", for lines of the recorder's own.
   std::string Moment() const;
+  // The window's title as the program gave it.
+  const std::string& title() const { return title_; }
   // The last picture the window showed, taken when it was destroyed (or now,
   // while it still exists).
   std::optional<RecordedPicture> LastPicture() const;
@@ -61,6 +65,8 @@ class RecordingWindowSystem final : public ForwardingWindowSystem {
 
   LineSink sink_;
   std::int64_t processings_ = 0;
+  std::optional<std::int64_t> last_event_ms_;  // the time of the last event written
+  std::string title_;
   // Messages shown to the program and not taken yet (oldest first).
   std::deque<Message> shown_;
   PictureSource* picture_ = nullptr;

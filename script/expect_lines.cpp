@@ -40,6 +40,10 @@ std::string ExpectPicture(const PictureCheck& picture) {
   return "expect picture " + std::to_string(picture.width) + " " + std::to_string(picture.height) + " " + hash;
 }
 
+std::string ExpectEarlyEnd(EarlyEnd end) {
+  return std::string("expect end ") + (end == EarlyEnd::kDisplayLost ? "display-lost" : "full");
+}
+
 namespace reading {
 namespace {
 
@@ -68,7 +72,7 @@ void SevenNumbers(std::string_view name, std::string_view token, std::array<floa
 }  // namespace
 
 void ReadExpectation(const std::vector<std::string_view>& tokens, std::size_t at, Expectations& expected) {
-  if (at >= tokens.size()) throw BadLine{"expect needs score, exit, state or picture"};
+  if (at >= tokens.size()) throw BadLine{"expect needs score, exit, state, picture or end"};
   const std::string_view what = tokens[at];
   const std::size_t given = tokens.size() - at - 1;
   auto arguments = [&](std::size_t wanted, const char* needs) {
@@ -114,8 +118,17 @@ void ReadExpectation(const std::vector<std::string_view>& tokens, std::size_t at
       throw BadLine{"the picture hash is 16 hexadecimal digits, not " + Quote(hex)};
     }
     expected.picture = picture;
+  } else if (what == "end") {
+    arguments(1, "display-lost or full");
+    if (tokens[at + 1] == "display-lost") {
+      expected.early_end = EarlyEnd::kDisplayLost;
+    } else if (tokens[at + 1] == "full") {
+      expected.early_end = EarlyEnd::kFull;
+    } else {
+      throw BadLine{"expect end takes display-lost or full, not " + Quote(tokens[at + 1])};
+    }
   } else {
-    throw BadLine{"expect takes score, exit, state or picture, not " + Quote(what)};
+    throw BadLine{"expect takes score, exit, state, picture or end, not " + Quote(what)};
   }
 }
 

@@ -15,10 +15,12 @@ namespace glidebox::replay {
 namespace reading {
 
 // A script's own text, quoted for a message: bytes that are not printable
-// ASCII are shown as \xNN so nothing reaches the terminal as a control code.
+// ASCII are shown as \xNN so nothing reaches the terminal as a control code, and
+// a long token is cut, with its length told.
 std::string Quote(std::string_view token) {
+  const bool cut = token.size() > kQuotedBytes;
   std::string quoted = "\"";
-  for (const char c : token) {
+  for (const char c : token.substr(0, kQuotedBytes)) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\') {
       quoted += c;
@@ -28,7 +30,13 @@ std::string Quote(std::string_view token) {
       quoted += escaped;
     }
   }
-  return quoted + "\"";
+  if (!cut) return quoted + "\"";
+  return quoted + "...\" (" + std::to_string(token.size()) + " bytes)";
+}
+
+std::string Digits(std::string_view digits) {
+  if (digits.size() <= kQuotedBytes) return std::string(digits);
+  return std::string(digits.substr(0, kQuotedBytes)) + "... (" + std::to_string(digits.size()) + " digits)";
 }
 
 // A whole number of decimal digits from 0 to `max`; nothing otherwise.
@@ -50,8 +58,8 @@ int Side(std::string_view what, std::string_view token) {
   const auto value = WholeNumber(token, kMaxResizeSide, too_large);
   if (!value && !too_large) throw BadLine{std::string(what) + " " + Quote(token) + " is not a whole number"};
   if (!value || *value < 1) {
-    throw BadLine{std::string(what) + " " + std::string(token) + " out of range (1 to " +
-                  std::to_string(kMaxResizeSide) + ")"};
+    throw BadLine{std::string(what) + " " + Digits(token) + " out of range (1 to " + std::to_string(kMaxResizeSide) +
+                  ")"};
   }
   return static_cast<int>(*value);
 }
@@ -183,7 +191,7 @@ std::int64_t Time(std::string_view token, std::int64_t previous_ms) {
   bool too_large = false;
   const auto at = WholeNumber(token, kMaxTimeMs, too_large);
   if (too_large) {
-    throw BadLine{"time " + std::string(token) + " out of range (0 to " + std::to_string(kMaxTimeMs) + ")"};
+    throw BadLine{"time " + Digits(token) + " out of range (0 to " + std::to_string(kMaxTimeMs) + ")"};
   }
   if (!at) throw BadLine{"bad time " + Quote(token) + ": a line starts with whole milliseconds"};
   if (*at < previous_ms) {
@@ -197,11 +205,12 @@ std::int64_t Position(std::string_view token, std::int64_t previous_position) {
   bool too_large = false;
   const auto at = WholeNumber(token.substr(1), kMaxPosition, too_large);
   if (too_large) {
-    throw BadLine{"position " + std::string(token) + " out of range (@0 to @" + std::to_string(kMaxPosition) + ")"};
+    throw BadLine{"position @" + Digits(token.substr(1)) + " out of range (@0 to @" + std::to_string(kMaxPosition) +
+                  ")"};
   }
   if (!at) throw BadLine{"bad position " + Quote(token) + ": @ is followed by a whole number"};
   if (*at < previous_position) {
-    throw BadLine{"position " + std::string(token) + " is before the previous event's position @" +
+    throw BadLine{"position @" + std::to_string(*at) + " is before the previous event's position @" +
                   std::to_string(previous_position)};
   }
   return *at;
@@ -303,8 +312,28 @@ std::optional<ScriptEvent> ParseEvent(const std::vector<std::string_view>& token
 }
 }  // namespace
 
+namespace {
+
+// The byte-order marks of the Unicode encodings a script is not written in.
+constexpr std::pair<std::string_view, const char*> kForeignMarks[] = {
+    {std::string_view("\xFF\xFE\x00\x00", 4), "UTF-32"},
+    {std::string_view("\x00\x00\xFE\xFF", 4), "UTF-32"},
+    {"\xFF\xFE", "UTF-16"},
+    {"\xFE\xFF", "UTF-16"},
+};
+
+}  // namespace
+
 Script ParseScript(std::string_view text) {
   Script script;
+  // A UTF-8 byte-order mark, as some editors write, is no part of the first line.
+  if (text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) text.remove_prefix(kUtf8ByteOrderMark.size());
+  for (const auto& [mark, encoding] : kForeignMarks) {
+    if (text.substr(0, mark.size()) != mark) continue;
+    script.problem = ScriptProblem{1, std::string("the file begins with the byte-order mark of ") + encoding +
+                                          ": a script is plain text, in ASCII or UTF-8"};
+    return script;
+  }
   Moments moments;
   std::int64_t line_number = 0;
   std::size_t start = 0;

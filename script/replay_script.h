@@ -30,6 +30,9 @@
 //                                  the report's state, in its order)
 //   expect picture W H HASH        the last picture: W x H pixels whose red, green
 //                                  and blue bytes hash to HASH (FNV-1a, 64 bits, hex)
+//   expect end display-lost|full   the recording ends here, before the program's
+//                                  end: the display went away, or the recording
+//                                  was as large as a script may be
 // Key names: one printable ASCII character (types itself; "hash" for '#'),
 // up down left right home end pgup pgdn insert delete clear, enter esc tab
 // backspace space, f1 to f12, shift, kp0 to kp9 and kpdot (the keypad).
@@ -77,8 +80,9 @@ struct ScriptEvent {
 // The largest width or height a resize may name.
 inline constexpr int kMaxResizeSide = 32767;
 
-// The largest script the tool reads (16 MiB): a hand-written or generated
-// script stays far below it, and the events of one fit easily in memory.
+// The largest script the programs read (16 MiB): a hand-written or generated
+// script stays far below it, and the events of one fit easily in memory. A
+// recording is never written larger (see SessionRecording).
 inline constexpr std::size_t kMaxScriptBytes = 16 * 1024 * 1024;
 
 struct ScriptProblem {
@@ -93,14 +97,24 @@ struct PictureCheck {
   std::uint64_t hash = 0;
 };
 
+// Why a recording ends before the program's end, when the recording says so
+// (`expect end display-lost`, `expect end full`).
+enum class EarlyEnd : std::uint8_t {
+  kDisplayLost,  // the display went away, and the program with it
+  kFull,         // the recording reached kMaxScriptBytes; the game went on unrecorded
+};
+
 // What the game showed, as the `expect` lines of a recording say.
 struct Expectations {
   std::vector<float> scores;  // each round's score, in order
   std::optional<int> exit_code;
   std::optional<StateSnapshot> state;
   std::optional<PictureCheck> picture;
+  std::optional<EarlyEnd> early_end;
   // Whether the recording holds its end (a killed program leaves none).
   bool HasEnd() const { return exit_code || state || picture; }
+  // Whether it says anything of what the game showed.
+  bool Any() const { return !scores.empty() || HasEnd() || early_end; }
 };
 
 struct Script {
@@ -123,7 +137,10 @@ std::uint64_t PictureHash(const std::vector<std::uint32_t>& pixels);
 std::optional<Message> EventMessage(const ScriptEvent& event);
 
 // Reads a whole script. The first bad line refuses the script: `problem` names
-// it and `events` is empty.
+// it and `events` is empty. A UTF-8 byte-order mark at the start is skipped; the
+// mark of another encoding (UTF-16, UTF-32) refuses the script at line 1.
 Script ParseScript(std::string_view text);
+
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace glidebox::replay

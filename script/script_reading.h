@@ -18,9 +18,14 @@ struct BadLine {
   std::string what;
 };
 
+// How much of a token a message quotes.
+inline constexpr std::size_t kQuotedBytes = 40;
+
 // A script's own text, quoted for a message (bytes that are not printable
-// ASCII as \xNN).
+// ASCII as \xNN; beyond kQuotedBytes cut, with the token's length told).
 std::string Quote(std::string_view token);
+// A run of digits for a message, cut the same way.
+std::string Digits(std::string_view digits);
 
 // A whole number of decimal digits from 0 to `max`; nothing otherwise, with
 // `too_large` telling a number beyond `max` from no number at all.

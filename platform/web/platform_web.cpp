@@ -70,8 +70,9 @@ std::error_code MakePrivateFolders(const std::filesystem::path& folder) {
 
 std::optional<ReplaceFailure> ReplaceFile(const std::filesystem::path& file, std::string_view bytes) {
   if (!web_storage_exists()) {
-    std::filesystem::path temporary = file;
-    temporary += ".new";
+    // Hidden, with the program's name: no name a player would give a file.
+    const std::filesystem::path temporary = (file.has_parent_path() ? file.parent_path() : std::filesystem::path(".")) /
+                                            ("." + file.filename().string() + ".glidebox-new");
     {
       std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
       if (!out) return ReplaceFailure{"creating a temporary file", std::make_error_code(std::errc::permission_denied)};
@@ -96,6 +97,54 @@ std::optional<ReplaceFailure> ReplaceFile(const std::filesystem::path& file, std
   const std::string key = "glidebox:" + file.generic_string();
   if (web_storage_set(key.c_str(), bytes.data(), static_cast<int>(bytes.size())) == 0) {
     return ReplaceFailure{"writing the file", std::make_error_code(std::errc::no_space_on_device)};
+  }
+  return std::nullopt;
+}
+
+std::error_code TryMakingFileBeside(const std::filesystem::path& file) {
+  if (web_storage_exists()) return {};  // storage has no folders to refuse a file
+  const std::filesystem::path probe = (file.has_parent_path() ? file.parent_path() : std::filesystem::path(".")) /
+                                      ("." + file.filename().string() + ".glidebox-probe");
+  std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+  if (!out) return std::make_error_code(std::errc::permission_denied);
+  out.close();
+  std::error_code ignored;
+  std::filesystem::remove(probe, ignored);
+  return {};
+}
+
+std::optional<ReadFailure> ReadWholeFile(const std::filesystem::path& file, std::size_t max_bytes, PipesAre pipes,
+                                         std::string& bytes) {
+  namespace fs = std::filesystem;
+  bytes.clear();
+  std::error_code error;
+  const fs::file_status status = fs::status(file, error);
+  if (error) return ReadFailure{ReadFailure::Kind::kSystem, error};
+  switch (status.type()) {
+    case fs::file_type::regular: break;
+    case fs::file_type::directory: return ReadFailure{ReadFailure::Kind::kFolder, {}};
+    case fs::file_type::fifo:
+      if (pipes == PipesAre::kRead) break;
+      return ReadFailure{ReadFailure::Kind::kPipe, {}};
+    case fs::file_type::socket: return ReadFailure{ReadFailure::Kind::kSocket, {}};
+    default: return ReadFailure{ReadFailure::Kind::kDevice, {}};
+  }
+  if (status.type() == fs::file_type::regular && fs::file_size(file, error) > max_bytes && !error) {
+    return ReadFailure{ReadFailure::Kind::kTooLarge, {}};
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return ReadFailure{ReadFailure::Kind::kSystem, std::make_error_code(std::errc::permission_denied)};
+  char buffer[65536];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    if (bytes.size() + static_cast<std::size_t>(in.gcount()) > max_bytes) {
+      bytes.clear();
+      return ReadFailure{ReadFailure::Kind::kTooLarge, {}};
+    }
+    bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) {
+    bytes.clear();
+    return ReadFailure{ReadFailure::Kind::kSystem, std::make_error_code(std::errc::io_error)};
   }
   return std::nullopt;
 }

@@ -1,5 +1,7 @@
 // Windows: GetModuleFileNameW, the user's local application data folder,
-// CreateFileW + FlushFileBuffers + MoveFileExW, GetTempPathW, localtime_s.
+// CreateFileW + FlushFileBuffers + MoveFileExW (and the removal of what a killed
+// write left), CreateFileW + GetFileType for reading a file whole, GetTempPathW,
+// localtime_s.
 #include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
@@ -12,7 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,6 +27,15 @@ namespace glidebox::platform {
 namespace {
 
 std::error_code LastError() { return {static_cast<int>(::GetLastError()), std::system_category()}; }
+
+// The last error in the C library's words where it has them ("No such file or
+// directory"), as the POSIX systems say it: a reader's messages read the same.
+std::error_code LastErrorInGenericWords() {
+  const std::error_code error = LastError();
+  const std::error_condition generic = error.default_error_condition();
+  if (generic.category() == std::generic_category()) return {generic.value(), std::generic_category()};
+  return error;
+}
 
 bool IsFolder(const std::filesystem::path& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
@@ -46,6 +59,68 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
   }
   return true;
 }
+
+// The temporary file of `file`: hidden (by the convention of most tools), with
+// the program's name, then the writer's process id, a counter and the time.
+constexpr std::wstring_view kTemporaryMark = L".glidebox-";
+constexpr std::wstring_view kTemporaryEnd = L".tmp";
+
+std::wstring TemporaryPrefix(const std::filesystem::path& file) {
+  return L"." + file.filename().wstring() + std::wstring(kTemporaryMark);
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  return file.has_parent_path() ? file.parent_path() : std::filesystem::path(L".");
+}
+
+// The process id in a temporary file's name, when the name is of the form.
+std::optional<DWORD> WriterOf(const std::wstring& name, const std::wstring& prefix) {
+  if (name.size() <= prefix.size() + kTemporaryEnd.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+      name.compare(name.size() - kTemporaryEnd.size(), kTemporaryEnd.size(), kTemporaryEnd) != 0) {
+    return std::nullopt;
+  }
+  const std::wstring ending = name.substr(prefix.size(), name.size() - prefix.size() - kTemporaryEnd.size());
+  const std::size_t dash = ending.find(L'-');
+  if (dash == 0 || dash == std::wstring::npos) return std::nullopt;
+  DWORD id = 0;
+  for (std::size_t i = 0; i < ending.size(); ++i) {
+    const wchar_t c = ending[i];
+    if (c == L'-') continue;
+    if (c < L'0' || c > L'9') return std::nullopt;
+    if (i < dash) id = id * 10 + static_cast<DWORD>(c - L'0');
+  }
+  return id;
+}
+
+bool IsRunning(DWORD process) {
+  HANDLE handle = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process);
+  if (handle == nullptr) return ::GetLastError() == ERROR_ACCESS_DENIED;  // someone else's, running
+  DWORD code = 0;
+  const bool running = ::GetExitCodeProcess(handle, &code) && code == STILL_ACTIVE;
+  ::CloseHandle(handle);
+  return running;
+}
+
+// Removes what earlier replacements of `file` left behind: temporary files of
+// its form whose writer is no longer running. A file still open for writing
+// cannot be deleted either (it is opened for nobody else).
+void RemoveStaleTemporaries(const std::filesystem::path& file) {
+  namespace fs = std::filesystem;
+  const std::wstring prefix = TemporaryPrefix(file);
+  std::error_code error;
+  for (fs::directory_iterator entry(FolderOf(file), error), end; !error && entry != end; entry.increment(error)) {
+    const std::optional<DWORD> writer = WriterOf(entry->path().filename().wstring(), prefix);
+    if (!writer || *writer == ::GetCurrentProcessId() || IsRunning(*writer)) continue;
+    const DWORD attributes = ::GetFileAttributesW(entry->path().c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES ||
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+      continue;
+    }
+    ::DeleteFileW(entry->path().c_str());
+  }
+}
+
+std::optional<ReadFailure> Refusal(ReadFailure::Kind kind) { return ReadFailure{kind, {}}; }
 
 }  // namespace
 
@@ -92,7 +167,8 @@ std::error_code MakePrivateFolders(const std::filesystem::path& folder) {
 }
 
 std::optional<ReplaceFailure> ReplaceFile(const std::filesystem::path& file, std::string_view bytes) {
-  const std::filesystem::path temporary = file.wstring() + L"." + UniqueEnding() + L".tmp";
+  const std::filesystem::path temporary =
+      FolderOf(file) / (TemporaryPrefix(file) + UniqueEnding() + std::wstring(kTemporaryEnd));
   HANDLE handle = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                 FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_TEMPORARY, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return ReplaceFailure{"creating a temporary file", LastError()};
@@ -116,7 +192,60 @@ std::optional<ReplaceFailure> ReplaceFile(const std::filesystem::path& file, std
     ::DeleteFileW(temporary.c_str());
     return ReplaceFailure{step, error};
   }
+  RemoveStaleTemporaries(file);
   return std::nullopt;
+}
+
+std::error_code TryMakingFileBeside(const std::filesystem::path& file) {
+  const std::filesystem::path probe =
+      FolderOf(file) / (TemporaryPrefix(file) + UniqueEnding() + std::wstring(kTemporaryEnd));
+  HANDLE handle = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastError();
+  ::CloseHandle(handle);
+  return {};
+}
+
+std::optional<ReadFailure> ReadWholeFile(const std::filesystem::path& file, std::size_t max_bytes, PipesAre pipes,
+                                         std::string& bytes) {
+  bytes.clear();
+  const DWORD attributes = ::GetFileAttributesW(file.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return Refusal(ReadFailure::Kind::kFolder);
+  }
+  HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return ReadFailure{ReadFailure::Kind::kSystem, LastErrorInGenericWords()};
+  const DWORD type = ::GetFileType(handle);
+  const bool pipe = type == FILE_TYPE_PIPE && pipes == PipesAre::kRead;
+  std::optional<ReadFailure> failure;
+  LARGE_INTEGER size{};
+  if (type == FILE_TYPE_CHAR) {
+    failure = Refusal(ReadFailure::Kind::kDevice);
+  } else if (type == FILE_TYPE_PIPE && !pipe) {
+    failure = Refusal(ReadFailure::Kind::kPipe);
+  } else if (type != FILE_TYPE_DISK && !pipe) {
+    failure = Refusal(ReadFailure::Kind::kDevice);
+  } else if (!pipe && ::GetFileSizeEx(handle, &size) && static_cast<unsigned long long>(size.QuadPart) > max_bytes) {
+    failure = Refusal(ReadFailure::Kind::kTooLarge);
+  }
+  char buffer[65536];
+  while (!failure) {
+    DWORD got = 0;
+    if (!::ReadFile(handle, buffer, sizeof buffer, &got, nullptr)) {
+      if (::GetLastError() == ERROR_BROKEN_PIPE) break;  // the pipe's writer has finished
+      failure = ReadFailure{ReadFailure::Kind::kSystem, LastErrorInGenericWords()};
+    } else if (got == 0) {
+      break;
+    } else if (bytes.size() + got > max_bytes) {
+      failure = Refusal(ReadFailure::Kind::kTooLarge);
+    } else {
+      bytes.append(buffer, got);
+    }
+  }
+  ::CloseHandle(handle);
+  if (failure) bytes.clear();
+  return failure;
 }
 
 std::optional<std::filesystem::path> MakeTemporaryFolder(std::string_view prefix, std::error_code& error) {

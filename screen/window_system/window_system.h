@@ -120,6 +120,10 @@ class WindowSystem {
   virtual void FocusMainWindow() = 0;
   // Text cursor of the text layer shown or hidden (cell column and row).
   virtual void SetTextCursor(bool visible, int column, int row) = 0;
+  // Gives the main window a new title (UTF-8), outside its picture. The game
+  // never calls it; what watches the game (a recording) tells the player of its
+  // own troubles there. A backend whose window shows no title may ignore it.
+  virtual void SetMainWindowTitle(const std::string& /*utf8*/) {}
 
   // --- the message queue ---
   // Looks at the oldest waiting message without removing it; keyboard_only

@@ -12,16 +12,24 @@ manager hears:
     nothing; after a second Yes the manager's Die ends the program with exit
     code 0 and no second question;
   - the manager killed while the question is open, and during play: the game
-    goes on.
+    goes on;
+  - peers that are no session manager (silent, echoing what they hear, sending
+    junk, closing half-way through the handshake), a real manager stopped with
+    SIGSTOP, and addresses that name nothing: the window opens at once, the
+    game plays, and standard error holds one line about it and nothing else.
 Exits 77 (skipped) when a tool it needs is missing.
 
 Only the Python standard library is used.
 """
 
 import os
+import random
 import select
+import signal
+import socket
 import subprocess
 import tempfile
+import threading
 import time
 
 from tests.desktop.harness import (TIMEOUT, Desktop, Failure, Program, check, end_all, is_title_screen, pillar_edges,
@@ -155,6 +163,103 @@ def plays(game):
     poll("a pillar in the corridor", lambda: pillar_edges(game.screenshot()))
 
 
+CONNECT_SECONDS = 5  # how long the game's session client waits for a manager (xsmp_session_process.h)
+
+
+class Peer:
+    """A Unix socket that takes connections and answers them as `kind` says:
+    silent (never a byte), echo (every byte back), junk (random bytes), close
+    (closes once the client has begun its handshake)."""
+
+    def __init__(self, workdir, kind):
+        self.kind = kind
+        self.path = os.path.join(workdir, "peer-" + kind)
+        self.listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.listener.bind(self.path)
+        self.listener.listen(8)
+        self.connections = []
+        self.running = True
+        threading.Thread(target=self.serve, daemon=True).start()
+
+    def address(self):
+        return "local/%s:%s" % (socket.gethostname(), self.path)
+
+    def serve(self):
+        while self.running:
+            try:
+                connection, _ = self.listener.accept()
+            except OSError:
+                return
+            self.connections.append(connection)
+            threading.Thread(target=self.answer, args=(connection,), daemon=True).start()
+
+    def answer(self, connection):
+        try:
+            if self.kind == "junk":
+                connection.sendall(random.Random(22).randbytes(4096))
+            while self.running:
+                data = connection.recv(4096)
+                if not data:
+                    return
+                if self.kind == "echo":
+                    connection.sendall(data)
+                elif self.kind == "close":
+                    connection.close()
+                    return
+        except OSError:
+            return
+
+    def close(self):
+        self.running = False
+        self.listener.close()
+        for connection in self.connections:
+            connection.close()
+
+
+def start_unanswered(desktop, executable, workdir, name, address, authority):
+    """The game started with SESSION_MANAGER at an address that never makes a
+    session: its window opens at once, it plays, and one line says so."""
+    started = time.monotonic()
+    game = Program(desktop, executable, workdir, name,
+                   extra_env={"SESSION_MANAGER": address, "ICEAUTHORITY": authority})
+    try:
+        poll(name + ": the title screen", lambda: is_title_screen(game.screenshot()))
+        shown = time.monotonic() - started
+        poll(name + ": the line about the session manager", lambda: "session manager" in game.log(),
+             timeout=CONNECT_SECONDS + TIMEOUT)
+        check(game.process.poll() is None, "%s: the game ended (exit code %s): %s"
+              % (name, game.process.returncode, game.log()))
+        plays(game)
+        said = game.log().splitlines()
+        check(len(said) == 1 and said[0].startswith("glidebox: the session manager cannot be reached ("),
+              "%s: standard error is not one line of the game's own: %r" % (name, said))
+        print("%s: the title screen after %.2f s; %s" % (name, shown, said[0]))
+    finally:
+        game.stop()
+
+
+def unanswered(desktop, executable, manager_executable, workdir, managers):
+    authority = os.path.join(workdir, "no.ICEauthority")
+    open(authority, "w").close()
+    for kind in ("silent", "echo", "junk", "close"):
+        peer = Peer(workdir, kind)
+        try:
+            start_unanswered(desktop, executable, workdir, "peer-" + kind, peer.address(), authority)
+        finally:
+            peer.close()
+    stopped = Manager(manager_executable, workdir, "stopped")
+    managers.append(stopped)
+    os.kill(stopped.process.pid, signal.SIGSTOP)
+    try:
+        start_unanswered(desktop, executable, workdir, "stopped-manager", stopped.address, stopped.authority)
+    finally:
+        os.kill(stopped.process.pid, signal.SIGCONT)
+        stopped.kill()
+    nowhere = ",".join("tcp/host%d.invalid:%d" % (i, 7000 + i) for i in range(50))
+    for name, address in (("garbage", "garbage"), ("commas", ",,,,,"), ("fifty-hosts", nowhere)):
+        start_unanswered(desktop, executable, workdir, "address-" + name, address, authority)
+
+
 def session(executable, manager_executable):
     require("Xvfb", "openbox", "xdotool", "wmctrl", "import", "xwininfo", "xprop")
     workdir = tempfile.mkdtemp(prefix="glidebox-session-")
@@ -236,6 +341,9 @@ def session(executable, manager_executable):
         manager.kill()
         no_question_and_running(desktop, game, manager, "the manager killed during play")
         print("the manager killed during play: the game goes on")
+        game.stop()
+
+        unanswered(desktop, executable, manager_executable, workdir, managers)
         return 0
     finally:
         end_all(workdir, programs, managers, desktop)

@@ -73,33 +73,35 @@ TEST(ErrorRecordStore, ReplacesThePreviousRecordAndLeavesNoTemporaryFileBehind) 
 }
 
 // What a program killed while writing the record leaves behind is removed by the
-// next record written; anything that is not surely such a leftover stays.
-TEST(ErrorRecordStore, TheNextRecordRemovesTemporaryFilesThatAKilledWriteLeft) {
+// next record written; the user's own files, whatever their names and age, and
+// anything that is not surely such a leftover stay.
+TEST(ErrorRecordStore, TheNextRecordRemovesOnlyTemporaryFilesThatAKilledWriteLeft) {
   TemporaryFolder temporary;
   const auto& folder = temporary.path();
-  const auto make = [&](const std::filesystem::path& path, bool old) {
+  const auto make = [&](const std::filesystem::path& path) {
     std::ofstream(path) << "partial";
-    if (old) std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(1));
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(48));
   };
-  make(folder / "last_error.a8Zk3Q", true);  // left by a killed write
-  make(folder / "last_error.Q0x9yT", true);
+  make(folder / ".last_error.glidebox-a8Zk3Q");  // left by a killed write
+  make(folder / ".last_error.glidebox-Q0x9yT");
   const std::vector<std::string> kept = {
-      "last_error.fresh1",  // another program may be writing it right now
-      "last_error.abc",     // not the temporary pattern
-      "last_error.a8Zk3Q7", "last_error.a8-k3Q", "last_error.txt.a8Zk3Q", "other.a8Zk3Q",
-      "last_error.d1r3ct",  // a folder
-      "last_error.l1nk0K",  // a link
+      "last_error.backup",
+      "last_error.2024v1",
+      "last_error.a8Zk3Q",  // the user's own
+      ".last_error.glidebox-a8Zk3Q7",
+      ".last_error.glidebox-a8-k3Q",
+      ".other.glidebox-a8Zk3Q",
+      ".last_error.glidebox-d1r3ct",  // a folder
+      ".last_error.glidebox-l1nk0K",  // a link
   };
-  make(folder / "last_error.fresh1", false);
-  for (const char* name :
-       {"last_error.abc", "last_error.a8Zk3Q7", "last_error.a8-k3Q", "last_error.txt.a8Zk3Q", "other.a8Zk3Q"}) {
-    make(folder / name, true);
+  for (const std::string& name : kept) {
+    if (name.find("d1r3ct") == std::string::npos && name.find("l1nk0K") == std::string::npos) make(folder / name);
   }
-  std::filesystem::create_directory(folder / "last_error.d1r3ct");
-  make(folder / "elsewhere", true);
-  std::filesystem::create_symlink(folder / "elsewhere", folder / "last_error.l1nk0K");
+  std::filesystem::create_directory(folder / ".last_error.glidebox-d1r3ct");
+  make(folder / "elsewhere");
+  std::filesystem::create_symlink(folder / "elsewhere", folder / ".last_error.glidebox-l1nk0K");
   std::filesystem::create_directory(folder / "sub");
-  make(folder / "sub" / "last_error.a8Zk3Q", true);  // not the record's folder
+  make(folder / "sub" / ".last_error.glidebox-a8Zk3Q");  // not the record's folder
 
   ErrorRecordStore store(folder);
   ASSERT_TRUE(store.Write({"glidebox", 1, 5, "2024/05/01 12:00:00"}));
@@ -112,7 +114,8 @@ TEST(ErrorRecordStore, TheNextRecordRemovesTemporaryFilesThatAKilledWriteLeft) {
   std::sort(names.begin(), names.end());
   std::sort(wanted.begin(), wanted.end());
   EXPECT_EQ(names, wanted);
-  EXPECT_TRUE(std::filesystem::exists(folder / "sub" / "last_error.a8Zk3Q"));
+  EXPECT_EQ(ReadFile(folder / "last_error.backup"), "partial");
+  EXPECT_TRUE(std::filesystem::exists(folder / "sub" / ".last_error.glidebox-a8Zk3Q"));
 }
 
 TEST(ErrorRecordStore, AStoreKeepingNothingWritesAndSaysNothing) {

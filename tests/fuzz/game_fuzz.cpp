@@ -30,7 +30,9 @@ using glidebox::fuzz::ByteReader;
 using glidebox::fuzz::Check;
 namespace replay = glidebox::replay;
 
-// Past the 2500th step of a round, where the game meets its one run-time error.
+// Past the 2500th step of a round, where the rounded pause level turns
+// negative: the game goes on there without a pause (no run-time error), and a
+// run must pass that point as any other.
 constexpr std::int64_t kMaxSteps = 2600;
 
 // What may happen, as replay script events.

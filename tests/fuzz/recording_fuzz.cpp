@@ -28,6 +28,7 @@ std::string Written(const Expectations& expected) {
   if (expected.exit_code) text += "@1 " + ExpectExit(*expected.exit_code) + "\n";
   if (expected.state) text += "@1 " + ExpectState(*expected.state) + "\n";
   if (expected.picture) text += "@1 " + ExpectPicture(*expected.picture) + "\n";
+  if (expected.early_end) text += "@1 " + ExpectEarlyEnd(*expected.early_end) + "\n";
   return text;
 }
 
@@ -60,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Check(again.expected.picture.has_value() == expected.picture.has_value(), "the picture lost in writing");
   if (expected.picture) Check(again.expected.picture->hash == expected.picture->hash, "the picture hash changes");
+  Check(again.expected.early_end == expected.early_end, "the early end reads back different");
 
   // A replay that showed what the recording says.
   ReplayResult shown;

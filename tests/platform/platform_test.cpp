@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -78,6 +79,55 @@ TEST_F(PlatformFiles, ReplacingAFolderFailsAndKeepsItAndRemovesTheTemporaryFile)
   EXPECT_EQ(failure->step, "replacing the file");
   EXPECT_EQ(ReadFile(folder_ / "record" / "inside"), "kept");
   EXPECT_EQ(NamesIn(folder_), std::set<std::string>{"record"});
+}
+
+// The player's own files beside the one replaced stay, however old and whatever
+// their names look like: only the replacement's own hidden temporaries go.
+TEST_F(PlatformFiles, ReplaceFileLeavesThePlayersOwnFilesBesideItAlone) {
+  const fs::path file = folder_ / "game.script";
+  const std::set<std::string> players = {"game.script.backup", "game.script.2024v1", "game.script.sunday",
+                                         "game.script.a8Zk3Q", ".game.script.swp",   "game.script.tmp"};
+  for (const std::string& name : players) {
+    std::ofstream(folder_ / name) << "mine";
+    fs::last_write_time(folder_ / name, fs::last_write_time(folder_ / name) - std::chrono::hours(48));
+  }
+  ASSERT_FALSE(ReplaceFile(file, "recording\n"));
+  ASSERT_FALSE(ReplaceFile(file, "recording, longer\n"));
+  std::set<std::string> wanted = players;
+  wanted.insert("game.script");
+  EXPECT_EQ(NamesIn(folder_), wanted);
+  for (const std::string& name : players) EXPECT_EQ(ReadFile(folder_ / name), "mine") << name;
+}
+
+TEST_F(PlatformFiles, TryMakingFileBesideMakesNothingThatStays) {
+  EXPECT_FALSE(TryMakingFileBeside(folder_ / "game.script"));
+  EXPECT_TRUE(NamesIn(folder_).empty());
+  EXPECT_TRUE(TryMakingFileBeside(folder_ / "missing" / "game.script"));
+}
+
+TEST_F(PlatformFiles, ReadWholeFileReadsARegularFileUpToItsLimit) {
+  const fs::path file = folder_ / "script";
+  const std::string bytes("0 key a\r\n\0\xFF", 11);
+  std::ofstream(file, std::ios::binary) << bytes;
+  std::string read = "old";
+  EXPECT_FALSE(ReadWholeFile(file, bytes.size(), PipesAre::kRefused, read));
+  EXPECT_EQ(read, bytes);
+
+  const auto too_large = ReadWholeFile(file, bytes.size() - 1, PipesAre::kRefused, read);
+  ASSERT_TRUE(too_large);
+  EXPECT_EQ(too_large->kind, ReadFailure::Kind::kTooLarge);
+  EXPECT_TRUE(read.empty());
+}
+
+TEST_F(PlatformFiles, ReadWholeFileRefusesAFolderAndNamesTheSystemsError) {
+  std::string read;
+  const auto folder = ReadWholeFile(folder_, 100, PipesAre::kRead, read);
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(folder->kind, ReadFailure::Kind::kFolder);
+  const auto missing = ReadWholeFile(folder_ / "missing", 100, PipesAre::kRead, read);
+  ASSERT_TRUE(missing);
+  EXPECT_EQ(missing->kind, ReadFailure::Kind::kSystem);
+  EXPECT_EQ(missing->error, std::errc::no_such_file_or_directory);
 }
 
 TEST_F(PlatformFiles, MakePrivateFoldersMakesEveryMissingLevelAndAcceptsAnExistingOne) {

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -140,16 +141,28 @@ std::vector<std::string> Interactions(const std::vector<std::string>& lines) {
   return found;
 }
 
+// Processes Qt's events while the client is still registering.
+void WhileConnecting(const XsmpSessionClient& client) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (client.state() == XsmpSessionClient::State::kConnecting && std::chrono::steady_clock::now() < deadline) {
+    QCoreApplication::processEvents();
+    poll(nullptr, 0, 5);
+  }
+}
+
 class SessionClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("ICEAUTHORITY", (folder_.path() / "ICEauthority").c_str(), 1);
     ASSERT_FALSE(manager_.address().empty());
-    client_ = XsmpSessionClient::Connect(manager_.address(), "/usr/games/glidebox", heard_);
+    client_ = XsmpSessionClient::Start(manager_.address(), "/usr/games/glidebox");
     ASSERT_NE(client_, nullptr);
+    client_->Listen(heard_);
     manager_.Until("registered");
     // The manager's first checkpoint is agreed to without a word to the program.
     EXPECT_EQ(manager_.Until("SaveYourselfDone").back(), "SaveYourselfDone success=True");
+    WhileConnecting(*client_);
+    ASSERT_TRUE(client_->connected());
   }
 
   // Logs off and processes events until the program is asked.
@@ -233,10 +246,24 @@ TEST_F(SessionClientTest, TheManagersDeathClosesTheConnectionAndWithdrawsTheQuer
   client_->AnswerQuery(true);  // nothing left to answer
 }
 
-TEST(SessionClient, AManagerThatCannotBeReachedIsReportedAndLeftAlone) {
-  Heard heard;
-  EXPECT_EQ(XsmpSessionClient::Connect("local/nowhere:/nonexistent/glidebox-no-manager", "glidebox", heard), nullptr);
-  EXPECT_THAT(heard.what, IsEmpty());
+// Each is told in one line of the program's own, whatever libICE says.
+TEST(SessionClient, AManagerThatCannotBeReachedIsReportedInOneLineAndLeftAlone) {
+  for (const char* address :
+       {"local/nowhere:/nonexistent/glidebox-no-manager", "garbage", ",,,,,", "tcp/256.256.256.256:1,unix/:"}) {
+    SCOPED_TRACE(address);
+    Heard heard;
+    ::testing::internal::CaptureStderr();
+    std::unique_ptr<XsmpSessionClient> client = XsmpSessionClient::Start(address, "glidebox");
+    ASSERT_NE(client, nullptr);
+    client->Listen(heard);
+    WhileConnecting(*client);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(client->state(), XsmpSessionClient::State::kGone);
+    EXPECT_THAT(heard.what, IsEmpty());
+    EXPECT_EQ(said.rfind("glidebox: the session manager cannot be reached (", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    client->AnswerQuery(true);  // nothing to answer
+  }
 }
 
 TEST(SessionClient, TheManagersAddressIsTakenFromTheEnvironment) {

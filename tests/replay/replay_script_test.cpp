@@ -1,4 +1,5 @@
 #include "script/replay_script.h"
+#include "script/script_file.h"
 #include "tools/replay/script_schedule.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include <string>
 #include <vector>
@@ -254,8 +257,8 @@ TEST(ReplayScriptPositions, BadPlacedAndRecordedLinesAreNamed) {
       {"@5 keyup nosuch\n", 1, "unknown key \"nosuch\""},
       {"@5 char 256\n", 1, "char takes a byte from 0 to 255, not \"256\""},
       {"@5 logoff now\n", 1, "unexpected \"now\" after logoff"},
-      {"@5 expect\n", 1, "expect needs score, exit, state or picture"},
-      {"@5 expect scores 1\n", 1, "expect takes score, exit, state or picture, not \"scores\""},
+      {"@5 expect\n", 1, "expect needs score, exit, state, picture or end"},
+      {"@5 expect scores 1\n", 1, "expect takes score, exit, state, picture or end, not \"scores\""},
       {"@5 expect score\n", 1, "expect score needs a number"},
       {"@5 expect score nan\n", 1, "score takes a number, not \"nan\""},
       {"@5 expect score 1 2\n", 1, "unexpected \"2\" after expect score"},
@@ -326,6 +329,130 @@ TEST(ReplayScriptPositions, ARecordingReadsBackAsPlacedMessagesAndWhatTheGameSho
   ASSERT_TRUE(script.expected.picture);
   EXPECT_EQ(script.expected.picture->width, 640);
   EXPECT_EQ(script.expected.picture->hash, 0xc53726e19ab1812aULL);
+}
+
+TEST(ReplayScriptPositions, ARecordingEndedEarlySaysWhy) {
+  for (const auto& [line, end] : {std::pair{"5179 @2838 expect end display-lost\n", EarlyEnd::kDisplayLost},
+                                  std::pair{"5179 @2838 expect end full\n", EarlyEnd::kFull}}) {
+    SCOPED_TRACE(line);
+    const Script script = ParseScript(std::string("2038 @4 keydown kp8\n") + line);
+    ASSERT_FALSE(script.problem) << script.problem->what;
+    EXPECT_EQ(script.expected.early_end, end);
+    EXPECT_FALSE(script.expected.HasEnd());
+  }
+  const Script bad = ParseScript("@4 expect end now\n");
+  ASSERT_TRUE(bad.problem);
+  EXPECT_EQ(bad.problem->what, "expect end takes display-lost or full, not \"now\"");
+}
+
+// A message quotes a long token in part and tells its length: an 8 MiB line is
+// no 8 MiB message.
+TEST(ReplayScript, LongTokensAreQuotedInPartWithTheirLength) {
+  const std::string token(8 * 1024 * 1024, '\0');
+  const BadScript cases[] = {
+      {"", 1, "bad time \"\\x00\\x00"},
+      {"100 key ", 1, "unknown key \"\\x00"},
+      {"@", 1, "bad position \"@\\x00"},
+  };
+  for (const BadScript& c : cases) {
+    SCOPED_TRACE(c.script);
+    const Script script = ParseScript(c.script + token + "\n");
+    ASSERT_TRUE(script.problem);
+    EXPECT_EQ(script.problem->what.rfind(c.what, 0), 0u) << script.problem->what.substr(0, 200);
+    EXPECT_LT(script.problem->what.size(), 300u);
+    EXPECT_NE(
+        script.problem->what.find("...\" (" + std::to_string(token.size() + (c.script[0] == '@' ? 1 : 0)) + " bytes)"),
+        std::string::npos)
+        << script.problem->what.substr(0, 300);
+  }
+  const Script digits = ParseScript(std::string(5000, '9') + " key a\n");
+  ASSERT_TRUE(digits.problem);
+  EXPECT_EQ(digits.problem->what,
+            "time " + std::string(40, '9') + "... (5000 digits) out of range (0 to 1000000000000)");
+}
+
+struct MarkCase {
+  std::string text;
+  std::optional<std::string> problem;  // at line 1
+};
+
+// A UTF-8 byte-order mark is skipped; the mark of another encoding is named.
+TEST(ReplayScript, ByteOrderMarksAreSkippedOrNamed) {
+  const MarkCase cases[] = {
+      {"\xEF\xBB\xBF"
+       "0 key a\n",
+       std::nullopt},
+      {"\xEF\xBB\xBF"
+       "# a comment\n0 key a\n",
+       std::nullopt},
+      {std::string("\xFF\xFE"
+                   "0\0 \0k\0",
+                   8),
+       "the file begins with the byte-order mark of UTF-16: a script is plain text, in ASCII or UTF-8"},
+      {std::string("\xFE\xFF\0"
+                   "0",
+                   4),
+       "the file begins with the byte-order mark of UTF-16: a script is plain text, in ASCII or UTF-8"},
+      {std::string("\xFF\xFE\0\0"
+                   "0\0\0\0",
+                   8),
+       "the file begins with the byte-order mark of UTF-32: a script is plain text, in ASCII or UTF-8"},
+  };
+  for (const MarkCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Script script = ParseScript(c.text);
+    if (!c.problem) {
+      ASSERT_FALSE(script.problem) << script.problem->what;
+      ASSERT_EQ(script.events.size(), 1u);
+      EXPECT_EQ(script.events[0].press.characters, "a");
+      continue;
+    }
+    ASSERT_TRUE(script.problem);
+    EXPECT_EQ(script.problem->line, 1);
+    EXPECT_EQ(script.problem->what, *c.problem);
+  }
+}
+
+struct UseCase {
+  const char* text;
+  ScriptUse use;
+  std::optional<std::string> problem;
+};
+
+// What each use asks of a script beyond its lines.
+TEST(ScriptFile, EachUseAsksWhatItNeeds) {
+  const std::string header = std::string(kRecordingHeader) + "glidebox 1.0 on Qt.\n# Replay it.\n";
+  const UseCase cases[] = {
+      {"", ScriptUse::kRun, std::nullopt},
+      {"", ScriptUse::kVerify, "it is empty"},
+      {"", ScriptUse::kPlay, "it is empty"},
+      {"# nothing\n\n", ScriptUse::kPlay, "it holds no events, only comments and blank lines"},
+      {"0 key a\n", ScriptUse::kRun, std::nullopt},
+      {"0 key a\n", ScriptUse::kVerify, "it holds nothing to verify (no expect lines)"},
+      {"0 key a\n", ScriptUse::kPlay, "it is not a recording (its events are placed by time)"},
+      {"0 @1 keydown a\n", ScriptUse::kPlay, std::nullopt},
+      {"0 @1 keydown a\n900 @2 expect end display-lost\n", ScriptUse::kVerify, std::nullopt},
+  };
+  for (const UseCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const ScriptFile read = CheckScriptText(c.text, c.use);
+    if (!c.problem) {
+      EXPECT_FALSE(read.problem) << read.problem->what;
+      continue;
+    }
+    ASSERT_TRUE(read.problem);
+    EXPECT_EQ(read.problem->kind, ScriptFileProblem::Kind::kUnusable);
+    EXPECT_EQ(read.problem->what, *c.problem);
+  }
+  for (const ScriptUse use : {ScriptUse::kVerify, ScriptUse::kPlay}) {
+    const ScriptFile read = CheckScriptText(header, use);
+    ASSERT_TRUE(read.problem);
+    EXPECT_EQ(read.problem->what.rfind("it ended before its first round", 0), 0u) << read.problem->what;
+  }
+  const ScriptFile bad = CheckScriptText("0 @1 jump\n", ScriptUse::kPlay);
+  ASSERT_TRUE(bad.problem);
+  EXPECT_EQ(bad.problem->kind, ScriptFileProblem::Kind::kBadLine);
+  EXPECT_EQ(bad.problem->line, 1);
 }
 
 TEST(ReplayScriptPositions, PictureHashIsFnv1aOverTheRedGreenAndBlueBytes) {

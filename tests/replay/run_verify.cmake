@@ -3,7 +3,8 @@
 # replaced (a divergence planted) or cut after a line, and checks the exit code
 # and what the tool says.
 #   cmake -DTOOL=... -DRECORDING=file -DACTUAL=file [-DFROM=text -DTO=text]
-#         [-DCUT_AFTER=text] -DEXPECTED_STATUS=1 "-DEXPECTED_OUTPUT=text" -P run_verify.cmake
+#         [-DCUT_AFTER=text [-DTHEN=line]] -DEXPECTED_STATUS=1 "-DEXPECTED_OUTPUT=text" -P run_verify.cmake
+# THEN is a line put after the cut.
 file(READ "${RECORDING}" text)
 if(DEFINED FROM)
   string(FIND "${text}" "${FROM}" at)
@@ -21,6 +22,9 @@ if(DEFINED CUT_AFTER)
   math(EXPR end "${at} + ${length}")
   string(SUBSTRING "${text}" 0 ${end} text)
   string(APPEND text "\n")
+  if(DEFINED THEN)
+    string(APPEND text "${THEN}\n")
+  endif()
 endif()
 file(WRITE "${ACTUAL}" "${text}")
 

@@ -258,6 +258,10 @@ void HeadlessWindowSystem::SetTextCursor(bool visible, int column, int row) {
   text_cursor_row_ = row;
 }
 
+void HeadlessWindowSystem::SetMainWindowTitle(const std::string& utf8) {
+  if (MainWindowExists() && spec_) spec_->title = utf8;
+}
+
 const std::vector<std::uint32_t>& HeadlessWindowSystem::LastPicture() const {
   if (picture_ != nullptr) {
     picture_width_ = picture_->Width();

@@ -118,6 +118,7 @@ class HeadlessWindowSystem : public WindowSystem {
   const std::string& clipboard_text() const { return clipboard_text_; }  // UTF-8
   const std::vector<std::uint32_t>& clipboard_picture() const { return clipboard_picture_; }
   const std::vector<bool>& end_session_answers() const { return end_session_answers_; }
+  // As the window was made (its title as it is now).
   const std::optional<WindowSpec>& window_spec() const { return spec_; }
   const ScrollState& scroll() const { return scroll_; }
   bool num_lock() const { return num_lock_; }
@@ -137,6 +138,7 @@ class HeadlessWindowSystem : public WindowSystem {
   void SetMainWindowEnabled(bool enabled) override { enabled_ = enabled; }
   void FocusMainWindow() override {}
   void SetTextCursor(bool visible, int column, int row) override;
+  void SetMainWindowTitle(const std::string& utf8) override;
   std::optional<Message> PeekMessage(bool keyboard_only) override;
   std::optional<Message> TakeMessage(bool keyboard_only) override;
   void WaitMessage() override;

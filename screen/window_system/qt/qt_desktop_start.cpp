@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace glidebox {
 namespace {
@@ -16,6 +17,17 @@ bool IsSet(const char* value) { return value != nullptr && *value != '\0'; }
 
 std::string g_program = "glidebox";
 QtMessageHandler g_previous = nullptr;
+std::mutex g_display_lost_lock;
+std::function<void()> g_display_lost;
+
+void RunDisplayLostAction() {
+  std::function<void()> action;
+  {
+    const std::lock_guard<std::mutex> hold(g_display_lost_lock);
+    action.swap(g_display_lost);  // once
+  }
+  if (action) action();
+}
 
 void PlainFatalHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type != QtFatalMsg) {
@@ -27,12 +39,14 @@ void PlainFatalHandler(QtMsgType type, const QMessageLogContext& context, const 
     if (const std::optional<std::string> lost = LostDisplayLine(message.toStdString())) {
       std::fprintf(stderr, "%s: %s\n", g_program.c_str(), lost->c_str());
       std::fflush(stderr);
+      RunDisplayLostAction();
     }
     return;
   }
   const std::string line = PlainFatalQtMessage(message.toStdString());
   std::fprintf(stderr, "%s: %s\n", g_program.c_str(), line.c_str());
   std::fflush(stderr);
+  if (LostDisplayLine(message.toStdString())) RunDisplayLostAction();
   std::_Exit(1);
 }
 
@@ -84,6 +98,11 @@ std::string PlainFatalQtMessage(const std::string& qt_message,
   // Any other fatal message: its first line as Qt wrote it.
   const std::string first_line = qt_message.substr(0, qt_message.find('\n'));
   return "the desktop toolkit stopped: " + first_line;
+}
+
+void SetDisplayLostAction(std::function<void()> action) {
+  const std::lock_guard<std::mutex> hold(g_display_lost_lock);
+  g_display_lost = std::move(action);
 }
 
 void InstallPlainFatalQtMessages(const std::string& program) {

@@ -21,6 +21,11 @@ std::optional<std::string> DesktopDisplayProblem(const std::function<const char*
 // connection broke, the program's own plain line follows it.
 void InstallPlainFatalQtMessages(const std::string& program);
 
+// `action` runs once when the display's connection breaks, after the plain
+// line and before the program exits: the last moment to keep what it has. Qt
+// may tell of it on a thread of its own. An empty action removes it.
+void SetDisplayLostAction(std::function<void()> action);
+
 // The fatal message's plain line (without the program's name).
 std::string PlainFatalQtMessage(const std::string& qt_message,
                                 const std::function<const char*(const char*)>& environment = nullptr);

@@ -124,6 +124,10 @@ void QtWindowSystem::SetTextCursor(bool visible, int column, int row) {
   if (window_) window_->SetTextCursor(visible, column, row);
 }
 
+void QtWindowSystem::SetMainWindowTitle(const std::string& utf8) {
+  if (window_) window_->setWindowTitle(QString::fromStdString(utf8));
+}
+
 // --- the message queue ---
 
 void QtWindowSystem::CaptureCurrentException() {

@@ -56,6 +56,7 @@ class QtWindowSystem final : public WindowSystem, public DesktopSession::Listene
   void SetMainWindowEnabled(bool enabled) override;
   void FocusMainWindow() override;
   void SetTextCursor(bool visible, int column, int row) override;
+  void SetMainWindowTitle(const std::string& utf8) override;
 
   std::optional<Message> PeekMessage(bool keyboard_only) override;
   std::optional<Message> TakeMessage(bool keyboard_only) override;
