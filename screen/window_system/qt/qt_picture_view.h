@@ -50,8 +50,6 @@ class QtPictureView : public QWidget {
   // How the view reaches the screen: "shared image" (X11, MIT-SHM), "image
   // requests" (X11 without it), "wl_shm buffers" (Wayland) or "painted by Qt".
   const char* PresentationName() const;
-  // Whether the X server fills the view from a shared image.
-  bool PresentsThroughSharedImage() const { return presenter_ && presenter_->shares_memory(); }
 
  protected:
   bool event(QEvent* event) override;
