@@ -22,10 +22,12 @@
 namespace glidebox::testing {
 namespace {
 
-constexpr int kImageWidth = 64;
-constexpr int kImageHeight = 48;
-constexpr int kWindowWidth = 80;  // wider and taller than the image: room for what lies beyond
-constexpr int kWindowHeight = 56;
+// Large enough that the whole image goes through shared memory where there
+// is some, where small boxes go in image requests.
+constexpr int kImageWidth = 200;
+constexpr int kImageHeight = 120;
+constexpr int kWindowWidth = 216;  // wider and taller than the image: room for what lies beyond
+constexpr int kWindowHeight = 128;
 constexpr std::uint32_t kBackground = 0xABCDEFu;
 
 // What the X server offers.

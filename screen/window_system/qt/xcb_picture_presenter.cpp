@@ -13,6 +13,11 @@
 namespace glidebox {
 namespace {
 
+// Boxes of at most this many pixels go in image requests even where the
+// server shares memory with us: a frame of pillar edges then needs no mark of
+// the server's read, and the next one no wait for it.
+constexpr std::int64_t kSmallBox = 16384;
+
 template <typename Reply>
 struct FreeReply {
   void operator()(Reply* reply) const { std::free(reply); }
@@ -64,13 +69,13 @@ std::unique_ptr<XcbPicturePresenter> XcbPicturePresenter::Create(xcb_connection_
   std::unique_ptr<XcbPicturePresenter> presenter(new XcbPicturePresenter(connection, window, width, height));
   presenter->depth_ = geometry->depth;
   const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
-  if (shm == nullptr || !shm->present || !presenter->AttachSharedImage()) {
-    // A remote display cannot reach our memory: the boxes go in the requests.
-    // (The request's length counts words, its header among them.)
-    const std::uint32_t most = xcb_get_maximum_request_length(connection);
-    if (most <= 6 + static_cast<std::uint32_t>(width)) return nullptr;
-    presenter->most_words_ = most - 6;
-  }
+  // Boxes go in image requests on a remote display, which cannot reach our
+  // memory, and small ones everywhere. (A request's length counts words, its
+  // header among them.)
+  const std::uint32_t most = xcb_get_maximum_request_length(connection);
+  if (most <= 6 + static_cast<std::uint32_t>(width)) return nullptr;
+  presenter->most_words_ = most - 6;
+  if (shm != nullptr && shm->present) presenter->AttachSharedImage();
   const std::uint32_t no_exposures[] = {0};
   presenter->copy_gc_ = xcb_generate_id(connection);
   xcb_create_gc(connection, presenter->copy_gc_, window, XCB_GC_GRAPHICS_EXPOSURES, no_exposures);
@@ -163,7 +168,9 @@ void XcbPicturePresenter::Put(const std::uint32_t* image, const QRegion& picture
   for (const QRect& r : picture_region) {
     const QRect source = r & whole;
     if (source.isEmpty()) continue;
-    if (!shares_memory()) {
+    // A small box costs the server less in the request than a wait for it
+    // to have read the shared image would cost us.
+    if (!shares_memory() || static_cast<std::int64_t>(source.width()) * source.height() <= kSmallBox) {
       PutImage(image, source, origin);
       continue;
     }

@@ -1,11 +1,12 @@
 #pragma once
 // Shows the picture in an X11 window with no toolkit painting in between.
 // Where the display can share memory with us (MIT-SHM, any local X server),
-// from a shared memory image of our own that the X server copies from
-// straight into the window: puts are not waited for, and the next change to
-// the image first makes sure the server has read the last one. Elsewhere (a
-// remote display) each changed box goes to the server as an image of its own
-// in one request, copied out of the caller's picture on the way.
+// large boxes come from a shared memory image of our own that the X server
+// copies from straight into the window: puts are not waited for, and the next
+// change to the image first makes sure the server has read the last one.
+// Small boxes (a frame of pillar edges), and every box on a remote display, go
+// to the server as images of their own in requests, copied out of the
+// caller's picture on the way, with nothing to wait for.
 
 #include <xcb/xcb.h>
 
