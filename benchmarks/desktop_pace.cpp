@@ -4,7 +4,10 @@
 // benchmarks/desktop_pace.py, which starts its own X server; it prints one
 // table and exits 0, or 1 when the round did not play as recorded.
 //
-//   desktop_pace_benchmark [--xserver-pid PID]
+//   desktop_pace_benchmark [--server-pid PID]
+//
+// PID is the display server's (the X server, or the Wayland compositor), whose
+// processor time is printed beside the program's.
 //
 // The keys are the ones the round's steps took when it was recorded headless;
 // each is typed (as Qt key events sent to the window) right after the step
@@ -23,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -180,6 +184,7 @@ class PaceObserver : public GameObserver {
       : round_(round), windows_(windows), qt_(qt), loop_(loop), server_pid_(server_pid) {}
 
   PhaseFigures phases[kPhases];
+  std::string presentation = "not shown";
   int steps = 0;
   float score = -1;
 
@@ -210,6 +215,9 @@ class PaceObserver : public GameObserver {
   }
   void OnGameOver(const GameState&) override {
     Close(phases[PhaseOf(steps)], Clock::now());
+    // How the view reached the screen through the round (on Wayland the
+    // presenter comes with the view's first frame).
+    if (qt_.main_window() != nullptr) presentation = qt_.main_window()->view()->PresentationName();
     throw RoundOver();
   }
 
@@ -250,10 +258,37 @@ std::map<std::string, double> ThreadTimes() {
   return names;
 }
 
+// The process's resident memory, and the GL libraries it has mapped (a
+// client buffer integration of Qt's loads them).
+struct Memory {
+  double resident_mb = 0;
+  double peak_mb = 0;
+  std::string gl;
+};
+Memory ReadMemory() {
+  Memory memory;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    const auto kb = [&line] { return std::strtod(line.c_str() + line.find(':') + 1, nullptr) / 1024; };
+    if (line.rfind("VmRSS:", 0) == 0) memory.resident_mb = kb();
+    if (line.rfind("VmHWM:", 0) == 0) memory.peak_mb = kb();
+  }
+  std::ifstream maps("/proc/self/maps");
+  std::set<std::string> gl;
+  for (std::string line; std::getline(maps, line);) {
+    const std::string name = line.substr(line.rfind('/') + 1);
+    for (const char* part : {"EGL_mesa", "_dri.so", "LLVM", "gbm", "wayland-egl"}) {
+      if (line.find('/') != std::string::npos && name.find(part) != std::string::npos) gl.insert(name);
+    }
+  }
+  for (const std::string& name : gl) memory.gl += (memory.gl.empty() ? "" : " ") + name;
+  return memory;
+}
+
 int Run(int argc, char** argv, Clock::time_point started) {
   long server_pid = 0;
   for (int i = 1; i + 1 < argc; ++i) {
-    if (std::string(argv[i]) == "--xserver-pid") server_pid = std::strtol(argv[i + 1], nullptr, 10);
+    if (std::string(argv[i]) == "--server-pid") server_pid = std::strtol(argv[i + 1], nullptr, 10);
   }
   int qt_argc = 1;
   char* qt_argv[] = {argv[0], nullptr};
@@ -267,10 +302,8 @@ int Run(int argc, char** argv, Clock::time_point started) {
   PaceObserver observer(round, windows, qt, loop, server_pid);
   ShownTally tally(loop.phase);
   Clock::time_point title_drawn;
-  bool shared_image = false;
   windows.on_title = [&] {
     title_drawn = Clock::now();
-    shared_image = qt.main_window()->view()->PresentsThroughSharedImage();
     qt.main_window()->view()->SetShownNotice([&tally](const QRegion& region) { tally.Shown(region); });
     // The key wait would present the title: do as it does until it is shown.
     while (!tally.first && Clock::now() - title_drawn < std::chrono::seconds(10)) {
@@ -297,9 +330,9 @@ int Run(int argc, char** argv, Clock::time_point started) {
   const std::map<std::string, double> threads = ThreadTimes();
   std::filesystem::remove_all(*options.state_dir);
 
-  std::printf("glidebox desktop pace (%s, X server pid %ld; the view %s)\n",
-              QGuiApplication::platformName().toUtf8().constData(), server_pid,
-              shared_image ? "filled by the X server from a shared image" : "painted by Qt");
+  const std::string platform = QGuiApplication::platformName().toStdString();
+  std::printf("glidebox desktop pace (%s, display server pid %ld; the view: %s)\n", platform.c_str(), server_pid,
+              observer.presentation.c_str());
   if (tally.first) {
     std::printf("start to first title frame: %.1f ms (title drawn at %.1f ms)\n", Ms(*tally.first - started),
                 Ms(title_drawn - started));
@@ -318,16 +351,18 @@ int Run(int argc, char** argv, Clock::time_point started) {
                 paused ? Percentile(loop.periods_ms[p], 0.5) : 0.0, paused ? Percentile(loop.periods_ms[p], 0.95) : 0.0,
                 Percentile(f.work_ms, 0.5), Percentile(f.work_ms, 0.95), steps_per_second);
   }
-  std::printf("\n%-30s %16s %16s %16s %16s\n", "phase", "glidebox CPU", "glidebox/step", "X server CPU",
-              "X server/step");
+  std::printf("\n%-30s %16s %16s %16s %16s %16s\n", "phase", "glidebox CPU", "glidebox/step", "server CPU",
+              "server/step", "sleep loop CPU");
   for (int p = 0; p < kPhases; ++p) {
     const PhaseFigures& f = observer.phases[p];
     const double wall = std::chrono::duration<double>(f.end - f.start).count();
     const double own = (f.cpu_end - f.cpu_start) - (f.sleeper_cpu_end - f.sleeper_cpu_start);
     const double server = f.server_end - f.server_start;
     const double n = std::max<double>(static_cast<double>(f.periods_ms.size()), 1);
-    std::printf("%-30s %13.2f %% %13.3f ms %13.2f %% %13.3f ms\n", kPhaseNames[p], wall > 0 ? 100 * own / wall : 0,
-                1000 * own / n, wall > 0 ? 100 * server / wall : 0, 1000 * server / n);
+    const double sleeper = f.sleeper_cpu_end - f.sleeper_cpu_start;
+    std::printf("%-30s %13.2f %% %13.3f ms %13.2f %% %13.3f ms %13.2f %%\n", kPhaseNames[p],
+                wall > 0 ? 100 * own / wall : 0, 1000 * own / n, wall > 0 ? 100 * server / wall : 0, 1000 * server / n,
+                wall > 0 ? 100 * sleeper / wall : 0);
   }
   std::printf("\n%-30s %16s %16s\n", "phase", "frames/s", "pixels/frame");
   for (int p = 0; p < kPhases; ++p) {
@@ -339,6 +374,23 @@ int Run(int argc, char** argv, Clock::time_point started) {
   std::printf("\nprocessor time of the threads over the whole run:");
   for (const auto& [name, seconds] : threads) std::printf(" %s %.0f ms;", name.c_str(), seconds * 1000);
   std::printf("\n");
+  const Memory memory = ReadMemory();
+  std::printf("resident memory: %.1f MB now, %.1f MB at the most; GL libraries mapped: %s\n", memory.resident_mb,
+              memory.peak_mb, memory.gl.empty() ? "none" : memory.gl.c_str());
+  // One line for benchmarks/desktop_pace.py to gather.
+  const PhaseFigures& f20 = observer.phases[k20Ms];
+  const double wall20 = std::chrono::duration<double>(f20.end - f20.start).count();
+  std::string view = observer.presentation;
+  std::replace(view.begin(), view.end(), ' ', '_');
+  const double own20 = (f20.cpu_end - f20.cpu_start) - (f20.sleeper_cpu_end - f20.sleeper_cpu_start);
+  std::printf(
+      "summary: platform=%s view=%s cpu20=%.4f sleeper20=%.4f server20=%.4f period20=%.3f p95_20=%.3f "
+      "loop20=%.3f loop_p95_20=%.3f rss=%.1f peak=%.1f\n",
+      platform.c_str(), view.c_str(), wall20 > 0 ? 100 * own20 / wall20 : 0,
+      wall20 > 0 ? 100 * (f20.sleeper_cpu_end - f20.sleeper_cpu_start) / wall20 : 0,
+      wall20 > 0 ? 100 * (f20.server_end - f20.server_start) / wall20 : 0, Percentile(f20.periods_ms, 0.5),
+      Percentile(f20.periods_ms, 0.95), Percentile(loop.periods_ms[k20Ms], 0.5),
+      Percentile(loop.periods_ms[k20Ms], 0.95), memory.resident_mb, memory.peak_mb);
   const bool as_recorded = observer.steps == static_cast<int>(round.steps.size());
   if (!as_recorded) std::printf("the round did not play as recorded\n");
   return as_recorded ? 0 : 1;

@@ -26,9 +26,11 @@ set -euo pipefail
 base=(build-essential cmake pkg-config)
 text=(libfreetype-dev libfontconfig-dev libpng-dev fonts-ipafont-mincho)
 # The desktop window on Qt 6 and its session client, the X11 window shown from
-# a shared image; the message boxes' buttons in the desktop's language; the
-# icons drawn from the SVG.
-desktop=(qt6-base-dev libgl-dev libsm-dev libice-dev libxcb1-dev libxcb-shm0-dev qt6-translations-l10n librsvg2-bin)
+# a shared image, the Wayland one from buffers of our own (the surface through
+# Qt's native interface, a private header of Qt's); the message boxes' buttons
+# in the desktop's language; the icons drawn from the SVG.
+desktop=(qt6-base-dev qt6-base-private-dev libgl-dev libsm-dev libice-dev libxcb1-dev libxcb-shm0-dev libwayland-dev
+  qt6-translations-l10n librsvg2-bin)
 # A virtual X display, a window manager, input and window control, screenshots.
 virtual_desktop=(xvfb openbox xdotool wmctrl imagemagick x11-utils python3)
 

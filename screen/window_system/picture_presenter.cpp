@@ -34,6 +34,7 @@ void PicturePresenter::Present(bool at_once) {
   changed_.Clear();
   // Only pixels that differ from what is shown go to the screen; a
   // presentation that changes nothing is no frame.
+  platform_.BeforeShownChanges();
   const std::vector<PixelRect> differing = shown_.Take(picture_->Pixels(), changed);
   if (differing.empty()) return;
   pace_.Framed(platform_.Now());

@@ -35,6 +35,10 @@ class PicturePresenter {
     // `shown` on the screen: before returning when `at_once`, otherwise at
     // the latest when the platform next handles its events.
     virtual void PutOnScreen(const PictureSnapshot& shown, const std::vector<PixelRect>& boxes, bool at_once) = 0;
+    // Called before the snapshot changes: a platform that lent it memory the
+    // display reads from (PictureSnapshot::Lend) waits here until the display
+    // has read what it was last given.
+    virtual void BeforeShownChanges() {}
     // Sleeps until `end`, handling no event.
     virtual void SleepUntil(Clock::time_point end) = 0;
     // Handles the platform's waiting events without blocking; they may post messages.
@@ -62,8 +66,10 @@ class PicturePresenter {
   bool open() const { return picture_ != nullptr; }
   // Drops what is pending unshown: the picture source may be gone already.
   void Forget() { changed_.Clear(); }
-  // What the screen shows; valid until the next Open.
+  // What the screen shows; valid until the next Open. (The backend may lend
+  // it memory of the display's: see PictureSnapshot::Lend.)
   const PictureSnapshot& shown() const { return shown_; }
+  PictureSnapshot& shown() { return shown_; }
 
   // --- the pace ---
   // At most one frame per refresh of a display of `hertz` (60 Hz when the

@@ -3,21 +3,33 @@
 #include <algorithm>
 #include <cstring>
 
+#include "screen/window_system/copy_words.h"
+
 namespace glidebox {
-namespace {
-// Rows of at most this many words are compared word by word.
-constexpr int kNarrow = 16;
-}  // namespace
 
 void PictureSnapshot::Reset(const std::uint32_t* pixels, int width, int height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
   const std::size_t count = static_cast<std::size_t>(width_) * height_;
   if (pixels != nullptr) {
-    pixels_.assign(pixels, pixels + count);
+    own_.assign(pixels, pixels + count);
   } else {
-    pixels_.assign(count, 0xFF000000u);
+    own_.assign(count, 0xFF000000u);
   }
+  pixels_ = own_.data();
+}
+
+void PictureSnapshot::Lend(std::uint32_t* memory) {
+  if (memory == nullptr || memory == pixels_) return;
+  std::copy(pixels_, pixels_ + static_cast<std::size_t>(width_) * height_, memory);
+  pixels_ = memory;
+  own_ = {};
+}
+
+void PictureSnapshot::Reclaim(const std::uint32_t* memory) {
+  if (memory == nullptr || memory != pixels_ || !own_.empty()) return;
+  own_.assign(memory, memory + static_cast<std::size_t>(width_) * height_);
+  pixels_ = own_.data();
 }
 
 std::vector<PixelRect> PictureSnapshot::Take(const std::uint32_t* pixels, const std::vector<PixelRect>& changed) {
@@ -45,9 +57,9 @@ PixelRect PictureSnapshot::TakeBox(const std::uint32_t* pixels, const PixelRect&
   for (int y = y0; y < y1; ++y) {
     const std::size_t start = static_cast<std::size_t>(y) * width_ + x0;
     const std::uint32_t* now = pixels + start;
-    std::uint32_t* was = pixels_.data() + start;
+    std::uint32_t* was = pixels_ + start;
     int first = 0;
-    if (width <= kNarrow) {
+    if (static_cast<std::size_t>(width) <= kNarrowRow) {
       // A few words: compared in place, cheaper than a call per row.
       while (first < width && now[first] == was[first]) ++first;
       if (first == width) continue;
@@ -57,7 +69,7 @@ PixelRect PictureSnapshot::TakeBox(const std::uint32_t* pixels, const PixelRect&
     }
     int last = width - 1;
     while (now[last] == was[last]) --last;
-    std::memcpy(was + first, now + first, static_cast<std::size_t>(last - first + 1) * sizeof(std::uint32_t));
+    CopyWords(was + first, now + first, static_cast<std::size_t>(last - first + 1));
     left = std::min(left, x0 + first);
     right = std::max(right, x0 + last);
     if (top < 0) top = y;

@@ -18,6 +18,10 @@ namespace glidebox {
 
 class PictureSnapshot {
  public:
+  PictureSnapshot() = default;
+  PictureSnapshot(const PictureSnapshot&) = delete;
+  PictureSnapshot& operator=(const PictureSnapshot&) = delete;
+
   // Starts over with the whole picture (black where `pixels` is null).
   void Reset(const std::uint32_t* pixels, int width, int height);
   // Copies `box` (clipped to the picture) from `pixels` into the snapshot;
@@ -25,15 +29,26 @@ class PictureSnapshot {
   PixelRect TakeBox(const std::uint32_t* pixels, const PixelRect& box);
   // The same for a list of boxes, which may overlap: the non-empty results.
   std::vector<PixelRect> Take(const std::uint32_t* pixels, const std::vector<PixelRect>& changed);
-  // width() x height() words 0xFFRRGGBB, row after row; valid until Reset.
-  const std::uint32_t* pixels() const { return pixels_.data(); }
+  // width() x height() words 0xFFRRGGBB, row after row; valid until Reset,
+  // Lend or Reclaim.
+  const std::uint32_t* pixels() const { return pixels_; }
   int width() const { return width_; }
   int height() const { return height_; }
+
+  // The snapshot moves into `memory` (width() x height() words, lent by the
+  // platform: an image the display reads from) and is kept there from now on,
+  // so that taking boxes puts them straight where the display reads them.
+  // The lender must keep anyone from reading it while the snapshot changes.
+  void Lend(std::uint32_t* memory);
+  // Before lent memory goes: the snapshot moves back into memory of its own
+  // (nothing when it is not kept in `memory`, or no longer).
+  void Reclaim(const std::uint32_t* memory);
 
  private:
   int width_ = 0;
   int height_ = 0;
-  std::vector<std::uint32_t> pixels_;
+  std::vector<std::uint32_t> own_;
+  std::uint32_t* pixels_ = nullptr;  // own_'s, or lent
 };
 
 }  // namespace glidebox

@@ -3,7 +3,9 @@
   python3 -m tests.desktop.wayland GLIDEBOX GLIDEBOX_REPLAY
 
 The game runs with QT_QPA_PLATFORM=wayland, its window found by its pixels.
-The title screen is pixel for pixel the replay's picture; steering; Qt's
+The title screen is pixel for pixel the replay's picture, and so is the score
+after a quiet round (every frame of it shown from the program's own buffers,
+each catching up with the frames it missed); steering; Qt's
 title-bar close button asks the close question (No goes on, Yes ends);
 Ctrl+C; a game recorded there verifies headless. Exits 77 (skipped) when a tool it needs is missing.
 """
@@ -13,8 +15,7 @@ import subprocess
 import tempfile
 
 from tests.desktop.harness import (WaylandDesktop, WaylandProgram, check, end_all, interrupt_and_end, pillars_move,
-                                   play_three_rounds, replay_picture, require,
-                                   run_on_paths)
+                                   play_three_rounds, replay_picture, require, run_on_paths, shows_exactly)
 
 
 def wayland(executable, replay):
@@ -26,6 +27,7 @@ def wayland(executable, replay):
     try:
         # The title screen as the headless replay draws it.
         title = replay_picture(replay, workdir, "title", "")
+        score = replay_picture(replay, workdir, "score", "0 key space\n")  # a quiet round: the ball falls
         check((title.width, title.height) == (640, 384), "the replay's picture is %dx%d" % (title.width, title.height))
 
         desktop = WaylandDesktop(workdir)
@@ -42,9 +44,16 @@ def wayland(executable, replay):
               "the Wayland recording does not verify headless (exit code %d): %s" % (result.returncode, verdict))
         print("recorded on Wayland, verified headless: " + verdict.partition(": ")[2])
 
-        # Ctrl+C: the prompt, then a key ends the program.
+        # A quiet round (the ball falls): the score screen as the replay draws it.
         interrupted = WaylandProgram(desktop, executable, workdir, "wayland-interrupt", [], title)
         programs.append(interrupted)
+        interrupted.activate()
+        interrupted.key("space")
+        shows_exactly(interrupted, score, "the score after a quiet round on weston")
+        interrupted.key("space")
+        shows_exactly(interrupted, title, "the title screen again on weston")
+
+        # Ctrl+C: the prompt, then a key ends the program.
         interrupt_and_end(interrupted)
         print("Ctrl+C: the prompt shows; a key ends the program with exit code 0")
         return 0

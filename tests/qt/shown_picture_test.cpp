@@ -51,6 +51,48 @@ TEST_F(ShownPictureTest, WhatTheSnapshotTakesIsWhatTheImageShowsAndNothingElse) 
   EXPECT_EQ(Shown(10, 1), kBlack);  // changed, but not presented
 }
 
+// The view's pixels as DrawView writes them into a buffer of the view's size:
+// the snapshot from the origin, black beyond it, the cursor inverted, and
+// nothing outside the region asked for.
+TEST_F(ShownPictureTest, TheViewIsTheSnapshotFromTheOriginBlackBeyondWithTheCursorInverted) {
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) At(x, y) = 0xFF000000u | static_cast<std::uint32_t>(x * 0x0701 + y * 0x1F0503);
+  }
+  snapshot_.Take(pixels_.data(), {PixelRect{0, 0, kWidth, kHeight}});
+  constexpr int kViewWidth = kWidth + 4;  // wider and taller than the picture
+  constexpr int kViewHeight = kHeight + 3;
+  constexpr std::uint32_t kUntouched = 0xFF123456u;
+  struct Case {
+    const char* name;
+    QPoint origin;
+    QRegion region;
+    QRegion inverted;
+  };
+  const Case cases[] = {
+      {"the whole view", {0, 0}, QRegion(0, 0, kViewWidth, kViewHeight), {}},
+      {"a narrow column and a box", {0, 0}, QRegion(3, 0, 2, kHeight) + QRegion(8, 2, 5, 3), {}},
+      {"scrolled", {4, 2}, QRegion(0, 0, kViewWidth, kViewHeight), {}},
+      {"a cursor partly inside", {0, 0}, QRegion(0, 0, 8, kHeight), QRegion(6, 6, 4, 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint32_t> view(kViewWidth * kViewHeight, kUntouched);
+    shown_.DrawView(c.origin, c.region, c.inverted, view.data(), kViewWidth);
+    for (int y = 0; y < kViewHeight; ++y) {
+      for (int x = 0; x < kViewWidth; ++x) {
+        const QPoint p(x + c.origin.x(), y + c.origin.y());
+        std::uint32_t expected = kUntouched;
+        if (c.region.contains(QPoint(x, y))) {
+          expected = p.x() < kWidth && p.y() < kHeight ? Shown(p.x(), p.y()) : 0u;
+          if (c.inverted.contains(QPoint(x, y))) expected ^= 0xFFFFFFu;
+        }
+        ASSERT_EQ(view[static_cast<std::size_t>(y) * kViewWidth + x] & 0xFFFFFFu, expected & 0xFFFFFFu)
+            << "view pixel (" << x << ", " << y << ")";
+      }
+    }
+  }
+}
+
 TEST(ShownPictureRegion, PresentedBoxesBecomeOneRegionAndEmptyOnesAddNothing) {
   EXPECT_EQ(ShownPicture::RegionOf({PixelRect{0, 0, 4, 2}, PixelRect{2, 1, 4, 2}, PixelRect{9, 9, 0, 5}}),
             QRegion(0, 0, 4, 2) + QRegion(2, 1, 4, 2));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace glidebox {
@@ -76,6 +77,36 @@ TEST_F(PictureSnapshotTest, OnlyWhatIsTakenChangesTheSnapshotAndTakingAgainFinds
   EXPECT_EQ(Shown(10, 6), kRed);
   EXPECT_TRUE(snapshot_.Take(pixels_.data(), {{0, 0, kWidth, kHeight}}).empty());
   EXPECT_TRUE(snapshot_.Take(nullptr, {{0, 0, kWidth, kHeight}}).empty());
+}
+
+TEST_F(PictureSnapshotTest, LentMemoryHoldsTheSnapshotUntilItIsReclaimed) {
+  At(3, 4) = kRed;
+  snapshot_.Reset(pixels_.data(), kWidth, kHeight);
+  std::vector<std::uint32_t> lent(kWidth * kHeight, 0x12345678u);
+  snapshot_.Lend(lent.data());
+  EXPECT_EQ(snapshot_.pixels(), lent.data());
+  EXPECT_EQ(lent[4 * kWidth + 3], kRed) << "what was shown moves in with it";
+  EXPECT_EQ(lent[0], kBlack);
+  // Taking boxes writes straight into the lent memory.
+  At(10, 6) = kRed;
+  EXPECT_TRUE(snapshot_.TakeBox(pixels_.data(), {8, 4, 8, 4}) == (PixelRect{10, 6, 1, 1}));
+  EXPECT_EQ(lent[6 * kWidth + 10], kRed);
+  // Memory it is not kept in changes nothing; its own memory takes it back.
+  std::vector<std::uint32_t> other(kWidth * kHeight, 0u);
+  snapshot_.Reclaim(other.data());
+  EXPECT_EQ(snapshot_.pixels(), lent.data());
+  snapshot_.Reclaim(lent.data());
+  std::fill(lent.begin(), lent.end(), 0u);  // gone, as far as the snapshot knows
+  EXPECT_NE(snapshot_.pixels(), lent.data());
+  EXPECT_EQ(Shown(3, 4), kRed);
+  EXPECT_EQ(Shown(10, 6), kRed);
+  EXPECT_EQ(Shown(0, 0), kBlack);
+  // Starting over while lent leaves the lent memory alone from then on.
+  snapshot_.Lend(lent.data());
+  snapshot_.Reset(nullptr, kWidth, kHeight);
+  EXPECT_NE(snapshot_.pixels(), lent.data());
+  snapshot_.Reclaim(lent.data());
+  EXPECT_EQ(Shown(3, 4), kBlack);
 }
 
 TEST(PictureSnapshotRows, NarrowAndWideRowsFindTheSameDifferingPixels) {

@@ -40,7 +40,7 @@ QString Utf8Of(std::string_view cp932) {
 
 }  // namespace
 
-QtMainWindow::QtMainWindow(const WindowSpec& window_spec, const ShownPicture& shown, Post post)
+QtMainWindow::QtMainWindow(const WindowSpec& window_spec, ShownPicture& shown, Post post)
     : QWidget(nullptr), spec_(window_spec), post_(std::move(post)), scale_(ScaleFor(QGuiApplication::primaryScreen())) {
   spec_.cell_width = std::max(spec_.cell_width, 1);
   spec_.cell_height = std::max(spec_.cell_height, 1);

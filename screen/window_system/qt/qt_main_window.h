@@ -28,7 +28,7 @@ class QtMainWindow : public QWidget {
  public:
   using Post = std::function<void(const Message&)>;
 
-  QtMainWindow(const WindowSpec& window_spec, const ShownPicture& shown, Post post);
+  QtMainWindow(const WindowSpec& window_spec, ShownPicture& shown, Post post);
   ~QtMainWindow() override;
 
   // Told of the client size, in picture pixels, after every resize.

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
-#include <cstring>
+#include <qpa/qplatformnativeinterface.h>
 
 namespace glidebox {
 namespace {
@@ -11,22 +11,33 @@ constexpr int kBlinkMilliseconds = 530;
 constexpr int kCursorHeight = 2;
 }  // namespace
 
-QtPictureView::QtPictureView(QWidget* parent, const ShownPicture& shown, double scale)
+QtPictureView::QtPictureView(QWidget* parent, ShownPicture& shown, double scale)
     : QWidget(parent), shown_(shown), scale_(scale) {
   // Every pixel is painted from the picture: no background fill, no flicker.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setFocusPolicy(Qt::NoFocus);
-  // A window of its own, for the X server to fill; made when the view is
-  // first shown, when its window's place in the hierarchy is settled.
-  // (One window pixel per picture pixel: a device pixel each, not scaled by Qt.)
-  shared_image_wanted_ = scale_ == 1.0 && QGuiApplication::platformName() == QLatin1String("xcb");
-  if (shared_image_wanted_) setAttribute(Qt::WA_NativeWindow);
+  // A window of its own, for the display to fill; on X11 made when the view
+  // is first shown, when its window's place in the hierarchy is settled, on
+  // Wayland when Qt first has a surface for it. (One window pixel per picture
+  // pixel: a device pixel each, not scaled by Qt.)
+  const QString platform = QGuiApplication::platformName();
+  xcb_wanted_ = scale_ == 1.0 && platform == QLatin1String("xcb");
+  wayland_wanted_ = scale_ == 1.0 && platform == QLatin1String("wayland");
+  if (xcb_wanted_ || wayland_wanted_) setAttribute(Qt::WA_NativeWindow);
+  // Qt never paints (nor flushes its own buffer to) a view shown by a
+  // presenter of ours; on Wayland the presenter comes with the first paint.
+  if (wayland_wanted_) setAttribute(Qt::WA_PaintOnScreen);
   blink_.setInterval(kBlinkMilliseconds);
   QObject::connect(&blink_, &QTimer::timeout, this, [this] {
     cursor_on_ = !cursor_on_;
     update(ToView(CursorRect()));
   });
+}
+
+QtPictureView::~QtPictureView() {
+  StopXcb();
+  StopWayland();
 }
 
 void QtPictureView::SetOrigin(QPoint picture_origin) {
@@ -45,71 +56,131 @@ QRegion QtPictureView::ToView(const QRegion& picture_region) const {
   return out & rect();
 }
 
+const char* QtPictureView::PresentationName() const {
+  if (presenter_) return presenter_->shares_memory() ? "shared image" : "image requests";
+  if (wayland_) return "wl_shm buffers";
+  return "painted by Qt";
+}
+
 bool QtPictureView::event(QEvent* event) {
-  // A window made anew (Qt may remake it) needs a shared image of its own; a
+  // A window made anew (Qt may remake it) needs a presenter of its own; a
   // window that went (the view is going) needs none.
-  if (event->type() == QEvent::WinIdChange && presenter_) {
-    if (internalWinId() != 0) {
-      StartSharedImage();
-    } else {
-      StopSharedImage();
+  if (event->type() == QEvent::WinIdChange) {
+    if (presenter_) {
+      if (internalWinId() != 0) {
+        StartXcb();
+      } else {
+        StopXcb();
+      }
     }
+    StopWayland();  // made again for the new surface when next needed
   }
   return QWidget::event(event);
 }
 
 void QtPictureView::showEvent(QShowEvent* event) {
-  if (shared_image_wanted_ && !presenter_) StartSharedImage();
+  if (xcb_wanted_ && !presenter_) StartXcb();
   QWidget::showEvent(event);
 }
 
-void QtPictureView::StartSharedImage() {
-  presenter_.reset();
+void QtPictureView::hideEvent(QHideEvent* event) {
+  // A hidden Wayland window has no surface; it gets a new one when shown.
+  StopWayland();
+  QWidget::hideEvent(event);
+}
+
+void QtPictureView::resizeEvent(QResizeEvent* event) {
+  // The buffers are the surface's size: new ones at the next paint.
+  StopWayland();
+  QWidget::resizeEvent(event);
+}
+
+void QtPictureView::StartXcb() {
+  StopXcb();
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 != nullptr && devicePixelRatioF() == 1.0) {
     presenter_ = XcbPicturePresenter::Create(x11->connection(), static_cast<xcb_window_t>(winId()), shown_.width(),
                                              shown_.height());
   }
-  // Without one (a display elsewhere, an unusual visual) Qt paints the view.
+  // The snapshot lives in the shared image: what is presented goes there
+  // with no copy of its own.
+  if (presenter_ && presenter_->shares_memory()) shown_.Lend(presenter_->pixels());
+  // Without one (an unusual visual) Qt paints the view.
   setAttribute(Qt::WA_PaintOnScreen, presenter_ != nullptr);
 }
 
-void QtPictureView::StopSharedImage() {
+void QtPictureView::StopXcb() {
+  if (!presenter_) return;
+  presenter_->WaitUntilRead();
+  if (presenter_->shares_memory()) shown_.Reclaim(presenter_->pixels());
   presenter_.reset();
   setAttribute(Qt::WA_PaintOnScreen, false);
 }
 
-QPaintEngine* QtPictureView::paintEngine() const {
-  // Painting on the screen means the shared image: there is no painter.
-  return presenter_ ? nullptr : QWidget::paintEngine();
+WaylandPicturePresenter* QtPictureView::Wayland() {
+  if (!wayland_wanted_ || windowHandle() == nullptr) return nullptr;
+  QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+  auto* surface = native != nullptr && devicePixelRatioF() == 1.0
+                      ? static_cast<wl_surface*>(native->nativeResourceForWindow("surface", windowHandle()))
+                      : nullptr;
+  if (surface != nullptr && wayland_ && wayland_->surface() == surface) return wayland_.get();
+  if (surface == nullptr && native != nullptr && devicePixelRatioF() == 1.0) {
+    // Not (or no longer) on the screen.
+    StopWayland();
+    return nullptr;
+  }
+  if (surface != nullptr) {
+    wayland_ = WaylandPicturePresenter::Create(
+        static_cast<wl_display*>(native->nativeResourceForIntegration("wl_display")), surface, width(), height());
+  }
+  if (!wayland_) {
+    // Without one (a scaled screen, no shared memory buffers) Qt paints the view.
+    wayland_wanted_ = false;
+    setAttribute(Qt::WA_PaintOnScreen, false);
+    update();
+  }
+  return wayland_.get();
 }
 
-void QtPictureView::PutSharedImage(const QRegion& view_region) {
-  const QImage& image = shown_.image();
+void QtPictureView::StopWayland() { wayland_.reset(); }
+
+QPaintEngine* QtPictureView::paintEngine() const {
+  // Painting on the screen means a presenter of our own: there is no painter.
+  return testAttribute(Qt::WA_PaintOnScreen) ? nullptr : QWidget::paintEngine();
+}
+
+QRegion QtPictureView::ShownCursor() const { return cursor_visible_ && cursor_on_ ? ToView(CursorRect()) : QRegion(); }
+
+void QtPictureView::PutToDisplay(const QRegion& view_region) {
   const QRegion region = view_region & rect();
   if (region.isEmpty()) return;
-  const QRegion picture_region = region.translated(origin_) & image.rect();
-  // The server may still be reading the last put from the shared image.
-  presenter_->WaitUntilRead();
-  std::uint32_t* target = presenter_->pixels();
-  const int target_width = presenter_->width();
-  for (const QRect& r : picture_region) {
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-      std::memcpy(target + static_cast<std::size_t>(y) * target_width + r.x(), image.constScanLine(y) + r.x() * 4,
-                  static_cast<std::size_t>(r.width()) * 4);
-    }
+  if (presenter_) {
+    const QRect picture(QPoint(0, 0), QSize(shown_.width(), shown_.height()));
+    const QRegion picture_region = region.translated(origin_) & picture;
+    presenter_->Put(shown_.pixels(), picture_region, origin_, region - picture.translated(-origin_),
+                    ShownCursor() & region);
+  } else if (WaylandPicturePresenter* wayland = Wayland()) {
+    const QRegion cursor = ShownCursor();
+    const bool shown = wayland->Show(region, [&](std::uint32_t* pixels, int stride, const QRegion& write) {
+      shown_.DrawView(origin_, write, cursor, pixels, stride);
+    });
+    if (!shown) return;
+  } else {
+    return;
   }
-  const QRegion cursor = cursor_visible_ && cursor_on_ ? ToView(CursorRect()) & region : QRegion();
-  presenter_->Put(picture_region, origin_, region - QRect(-origin_, image.size()), cursor);
   if (shown_notice_) shown_notice_(region);
+}
+
+void QtPictureView::BeforeShownChanges() {
+  if (presenter_) presenter_->WaitUntilRead();
 }
 
 void QtPictureView::ShowPicture(const QRegion& changed, bool now) {
   if (!isVisible()) return;
   const QRegion region = ToView(changed);
   if (region.isEmpty()) return;
-  if (presenter_) {
-    PutSharedImage(region);  // sent at once: the server does the rest
+  if (presenter_ || (wayland_wanted_ && Wayland() != nullptr)) {
+    PutToDisplay(region);  // sent at once: the display does the rest
   } else if (now) {
     repaint(region);
   } else {
@@ -136,8 +207,8 @@ void QtPictureView::SetTextCursor(bool visible, int column, int row, int cell_wi
 }
 
 void QtPictureView::paintEvent(QPaintEvent* event) {
-  if (presenter_) {
-    PutSharedImage(event->region());
+  if (presenter_ || (wayland_wanted_ && Wayland() != nullptr)) {
+    PutToDisplay(event->region());
     return;
   }
   QPainter painter(this);

@@ -16,6 +16,7 @@
 
 #include "screen/window_system/qt/qt_main_window.h"
 #include "screen/window_system/qt/qt_message_box.h"
+#include "screen/window_system/qt/qt_picture_view.h"
 
 namespace glidebox {
 namespace {
@@ -152,6 +153,10 @@ PicturePresenter::Clock::time_point QtWindowSystem::Now() const { return Clock::
 
 void QtWindowSystem::PutOnScreen(const PictureSnapshot& /*shown*/, const std::vector<PixelRect>& boxes, bool at_once) {
   window_->ShowPicture(ShownPicture::RegionOf(boxes), at_once);
+}
+
+void QtWindowSystem::BeforeShownChanges() {
+  if (window_) window_->view()->BeforeShownChanges();
 }
 
 void QtWindowSystem::SleepUntil(Clock::time_point end) { std::this_thread::sleep_until(end); }

@@ -99,6 +99,7 @@ class QtWindowSystem final : public WindowSystem, public DesktopSession::Listene
   Clock::time_point Now() const override;
   // Paints the boxes: at once, or at Qt's next event processing.
   void PutOnScreen(const PictureSnapshot& shown, const std::vector<PixelRect>& boxes, bool at_once) override;
+  void BeforeShownChanges() override;
   void SleepUntil(Clock::time_point end) override;
   void HandleEvents() override;
   void WaitForEvent(std::optional<Clock::time_point> deadline) override;
