@@ -554,15 +554,20 @@ const cases = {
   },
 
   // Nothing runs while nothing changes: the page asks for no animation frame
-  // at the title, with the close question open, or after the end; in a round
-  // it does (each step's picture).
+  // at the title, with the close question open, or after the end; in a round's
+  // 20 ms phase it puts each step's picture on the canvas without one.
   async quiet(page) {
     await page.evaluateOnNewDocument(() => {
-      window.framesAsked = 0;
+      window.framesAsked = window.puts = 0;
       const ask = window.requestAnimationFrame.bind(window);
       window.requestAnimationFrame = (callback) => {
         window.framesAsked += 1;
         return ask(callback);
+      };
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        window.puts += 1;
+        return put.apply(this, args);
       };
     });
     await load(page);
@@ -575,9 +580,12 @@ const cases = {
     };
     await still("at the title");
     await page.keyboard.press("Space");
-    const before = await asked();
-    await sleep(300);
-    check((await asked()) > before, "in a round the page asked for no animation frame");
+    await sleep(200);  // (the round set-up's pictures)
+    const [framesBefore, putsBefore] = await page.evaluate(() => [window.framesAsked, window.puts]);
+    await sleep(500);
+    const [frames, puts] = await page.evaluate(([f, p]) => [window.framesAsked - f, window.puts - p], [framesBefore, putsBefore]);
+    check(puts > 0, "in a round nothing was put on the canvas");
+    check(frames === 0, `in a round's 20 ms phase the page asked for ${frames} animation frames`);
     await page.click("#glidebox-close");
     await until("the close question", () => page.evaluate(() => !document.getElementById("glidebox-modal").hidden));
     await still("with the close question open");

@@ -11,9 +11,11 @@
 //   processor    the processor time of all of chromium's processes, as a
 //                share of one core, while the page waits at the title and
 //                while a round runs in its 20 ms phase (steered by a small
-//                pilot that looks at the picture ten times a second), beside
-//                an empty page and a page of a plain 20 ms timer loop in the
-//                same browser
+//                pilot that looks at the picture ten times a second; a window
+//                in which the round ended is measured again), beside an empty
+//                page, a page of a plain 20 ms timer loop and pages putting
+//                the boxes of a step on a canvas every 20 ms in the same
+//                browser
 // The page is served by page_server.mjs, as scripts/serve-web.sh serves it.
 // Times and shares are only reported, never checked.
 //
@@ -151,10 +153,15 @@ async function share(browser, seconds) {
   return (100 * used) / elapsed;
 }
 
-// In the page: steers the ball towards the gap of the pillar it is passing or
-// the next one (8 and 2, as a player would press them) ten times a second, and
-// starts a new round when one has ended. The corridor lies between the walls
-// in rows 76 to 349; a pillar is 10 pixels wide.
+// In the page: steers the ball through the gaps ten times a second, as a
+// player would press the keys: 8 and 2 towards the gap of the pillar it is
+// passing or the next one, 4 to hold its place among the pillars while it is
+// not level with that gap, 6 to go on; and starts a new round (the space bar)
+// when none runs, that is when the pillars did not move since the last look.
+// It reads only what it needs of the canvas: the row below the top wall (where
+// every pillar shows), the ball's surroundings, the next pillar's column. The
+// corridor lies between the walls in rows 76 to 349; a pillar is 10 pixels
+// wide, the ball 11 across. It counts the rounds it saw start and end.
 function pilot() {
   const canvas = document.getElementById("glidebox-canvas");
   const context = canvas.getContext("2d");
@@ -162,80 +169,115 @@ function pilot() {
     window.dispatchEvent(new KeyboardEvent("keydown", {code, key}));
     window.dispatchEvent(new KeyboardEvent("keyup", {code, key}));
   };
-  const [top, bottom] = [76, 349];
-  let mode = null;
-  window.pilotTime = 0;  // ms of the page's time the pilot took
+  const [top, bottom, width] = [76, 349, canvas.width];
+  const colour = (data, i, [r, g, b]) => data[i] === r && data[i + 1] === g && data[i + 2] === b;
+  const [red, magenta] = [[255, 0, 0], [255, 0, 255]];
+  let row = null, ball = null, vertical = null, horizontal = null, inRound = false;
+  Object.assign(window, {pilotTime: 0, pilotRounds: 0, pilotEnds: 0});  // (ms of the page's time the pilot took)
   setInterval(() => {
     const start = performance.now();
     steer();
     window.pilotTime += performance.now() - start;
   }, 100);
-  function steer() {
-    const {data, width} = context.getImageData(0, top, canvas.width, bottom - top + 1);
-    const at = (x, y) => ((y - top) * width + x) * 4;
-    const red = (x, y) => data[at(x, y)] === 255 && data[at(x, y) + 1] === 0 && data[at(x, y) + 2] === 0;
-    const magenta = (x, y) => data[at(x, y)] === 255 && data[at(x, y) + 1] === 0 && data[at(x, y) + 2] === 255;
-    // The ball: found on a grid of every third pixel (it is 11 across), then
-    // its red pixels around that point.
+  // The centre of the red pixels in the box at x, y (clipped to the corridor).
+  function redCentre(x, y, w, h) {
+    [x, y] = [Math.max(0, x), Math.max(top, y)];
+    [w, h] = [Math.min(width - x, w), Math.min(bottom + 1 - y, h)];
+    const {data} = context.getImageData(x, y, w, h);
     let count = 0, sumX = 0, sumY = 0;
-    for (let y = top; y <= bottom && !count; y += 3) {
-      for (let x = 0; x < width && !count; x += 3) {
-        if (!red(x, y)) continue;
-        for (let v = Math.max(top, y - 11); v <= Math.min(bottom, y + 11); ++v) {
-          for (let u = Math.max(0, x - 11); u <= Math.min(width - 1, x + 11); ++u) {
-            if (red(u, v)) [count, sumX, sumY] = [count + 1, sumX + u, sumY + v];
-          }
-        }
-      }
+    for (let i = 0; i < data.length; i += 4) {
+      if (colour(data, i, red)) [count, sumX, sumY] = [count + 1, sumX + ((i >> 2) % w), sumY + Math.floor((i >> 2) / w)];
     }
-    if (!count) {  // no round: the score screen or the title
-      window.pilotRounds = (window.pilotRounds || 0) + 1;
-      mode = null;
+    return count ? [x + sumX / count, y + sumY / count] : null;
+  }
+  function steer() {
+    const last = row;
+    row = context.getImageData(0, top + 1, width, 1).data;
+    const moved = last && row.some((value, i) => value !== last[i]);
+    ball = moved && ((ball && redCentre(Math.round(ball[0]) - 16, Math.round(ball[1]) - 16, 33, 33)) ||
+                     redCentre(0, top, width, bottom - top + 1));
+    if (!ball) {
+      if (inRound) window.pilotEnds += 1;
+      inRound = false;
       return press("Space", " ");
     }
-    const [ballX, ballY] = [sumX / count, sumY / count];
-    let target = (top + bottom) / 2;
+    if (!inRound) {
+      [inRound, vertical, horizontal] = [true, null, null];
+      window.pilotRounds += 1;
+      window.pilotRoundStart = performance.now();
+    }
+    const [ballX, ballY] = ball;
+    let target = (top + bottom) / 2, pillar = width;
     for (let x = Math.max(0, Math.floor(ballX) - 15); x < width; ++x) {
-      if (!magenta(x, top + 1) && !magenta(x, bottom - 1)) continue;
+      if (!colour(row, x * 4, magenta)) continue;
+      const column = context.getImageData(x, top, 1, bottom - top + 1).data;
       let gapTop = -1, gapBottom = -1;
-      for (let y = top; y <= bottom; ++y) {
-        if (magenta(x, y)) continue;
+      for (let y = 0; y <= bottom - top; ++y) {
+        if (colour(column, y * 4, magenta)) continue;
         if (gapTop < 0) gapTop = y;
         gapBottom = y;
       }
-      if (gapTop >= 0) target = (gapTop + gapBottom) / 2;
+      if (gapTop >= 0) [target, pillar] = [top + (gapTop + gapBottom) / 2, x];
       break;
     }
-    const want = ballY > target + 3 ? "8" : ballY < target - 3 ? "2" : mode;
-    if (want && want !== mode) press("Digit" + want, want);
-    mode = want;
+    const wantVertical = ballY > target + 2 ? "8" : ballY < target - 2 ? "2" : vertical;
+    const ahead = pillar - (ballX + 5);
+    const wantHorizontal = ahead < 0 || ahead > 30 || Math.abs(ballY - target) <= 6 ? "6" : "4";
+    if (wantVertical && wantVertical !== vertical) press("Digit" + wantVertical, wantVertical);
+    if (wantHorizontal !== horizontal) press("Digit" + wantHorizontal, wantHorizontal);
+    [vertical, horizontal] = [wantVertical, wantHorizontal];
   }
 }
 
+// A page of a canvas as large as the game's, which puts the boxes one step of
+// a round hands over (eight columns 2 pixels wide through the corridor, where
+// four pillars moved, and the ball) every 20 ms, moving on as the pillars do.
+const boxesPage = (options) => `<!DOCTYPE html><body style="margin:8px"><canvas width="640" height="384"></canvas><script>
+  const context = document.querySelector("canvas").getContext("2d", ${JSON.stringify(options)});
+  const picture = new ImageData(640, 384);
+  let step = 0;
+  setInterval(() => {
+    step += 1;
+    picture.data.fill(step & 255);
+    for (const x of [264, 274, 364, 374, 464, 474, 564, 574]) context.putImageData(picture, 0, 0, (x - 2 * step) & 511, 76, 2, 274);
+    context.putImageData(picture, 0, 0, 312, 200 + (step & 63), 13, 13);
+  }, 20);
+</script>`;
+
 async function processor() {
-  // (A round's 20 ms phase lasts its first 499 steps, some 10 s.)
+  // (A round's 20 ms phase lasts its first 499 steps, more than 10 s: a window
+  // that starts 2.5 s after the round ends before them.)
   const seconds = Number(option(args, "--seconds", "7"));
   // Each in a browser of its own, started for it: what is measured is all of
   // that browser's processes, and nothing another page left behind.
   const windows = Number(option(args, "--windows", "3"));
-  const measure = (name, prepare) => withBrowser(async (browser, url) => {
+  const measure = (name, prepare, {round = false} = {}) => withBrowser(async (browser, url) => {
     const shares = [], pilots = [];
-    for (let i = 0; i < windows; ++i) {
+    for (let i = 0, tries = 0; i < windows; ++tries) {
       const page = await browser.newPage();
       await prepare(page, url);
+      // A round runs (the pilot saw it start).
+      if (round) await page.waitForFunction(() => window.pilotRounds > 0, {polling: 50, timeout: 10000});
       // Settled: the WebAssembly's optimised code made (in the browser's
       // background threads, in the first seconds).
       await sleep(2500);
-      const before = await page.evaluate(() => [window.pilotRounds, window.pilotTime || 0]);
-      shares.push(await share(browser, seconds));
-      const after = await page.evaluate(() => [window.pilotRounds, window.pilotTime || 0]);
-      if (after[0] !== before[0]) console.log(`  (${name}: a round ended in window ${i + 1})`);
-      pilots.push((100 * (after[1] - before[1])) / (seconds * 1000));
+      const before = await page.evaluate(() => [window.pilotRounds, window.pilotEnds, window.pilotTime || 0]);
+      const used = await share(browser, seconds);
+      const after = await page.evaluate(() => [window.pilotRounds, window.pilotEnds, window.pilotTime || 0]);
       await page.close();
+      // A window in which the round ended measured the score screen too: again.
+      if (round && (after[0] !== before[0] || after[1] !== before[1])) {
+        console.log(`  (${name}: the round ended in a window, measured again)`);
+        if (tries < 3 * windows) continue;
+        throw new Error("the pilot lost every round");
+      }
+      shares.push(used);
+      pilots.push((100 * (after[2] - before[2])) / (seconds * 1000));
+      ++i;
     }
     const show = (values) => `${median(values).toFixed(1)} (${Math.min(...values).toFixed(1)}-${Math.max(...values).toFixed(1)})`;
     const pilot = median(pilots) > 0 ? `, of which the pilot ${median(pilots).toFixed(1)}` : "";
-    console.log(`  ${name.padEnd(44)} ${show(shares)} % of a core${pilot}`);
+    console.log(`  ${name.padEnd(60)} ${show(shares)} % of a core${pilot}`);
   });
   console.log(`processor time of all of chromium's processes, median of ${windows} windows of ${seconds} s (lowest-highest):`);
   await measure("an empty page", (page) => page.goto("about:blank"));
@@ -243,11 +285,13 @@ async function processor() {
     await page.goto("about:blank");
     await page.evaluate(() => setInterval(() => {}, 20));
   });
+  await measure("a page putting a step's boxes on a canvas every 20 ms", (page) => page.setContent(boxesPage({alpha: false})));
+  await measure("... on a desynchronized canvas, as glidebox's", (page) => page.setContent(boxesPage({alpha: false, desynchronized: true})));
   await measure("glidebox at the title", (page, url) => titleTime(page, url, null));
   await measure("glidebox in a round's 20 ms phase (piloted)", async (page, url) => {
     await titleTime(page, url, null);
     await page.evaluate(pilot);
-  });
+  }, {round: true});
 }
 
 if (args[0] === "size") size();

@@ -220,7 +220,9 @@ const glideboxPage = (() => {
     const canvas = $("glidebox-canvas");
     canvas.width = width;
     canvas.height = height;
-    const context = canvas.getContext("2d", {alpha: false});
+    // Desynchronized: what is put on the canvas goes to the screen without a
+    // frame of the whole page (no style, layout, paint or commit for it).
+    const context = canvas.getContext("2d", {alpha: false, desynchronized: true});
     context.imageSmoothingEnabled = false;
     picture = {width, height, cellWidth, cellHeight, context};
     $("glidebox-ended").hidden = true;
@@ -237,11 +239,14 @@ const glideboxPage = (() => {
   }
   // The program's picture (RGBA in its memory, always the last presentation
   // where it changed) goes onto the canvas box by box, straight from that
-  // memory, at most once per animation frame: a hand-over within a frame that
-  // has had one waits for the next frame, and then puts what its boxes hold by
-  // then. Animation frames are asked for only while hand-overs come.
+  // memory, at most once a frame: a hand-over less than a frame after the last
+  // put waits for the next animation frame, and then puts what its boxes hold
+  // by then. Animation frames are asked for only while hand-overs come that
+  // fast; a step every 20 ms needs none.
+  const kFrame = 16;      // milliseconds: a frame at 60 Hz
   let pending = [];       // x, y, width, height of each box waiting for the next frame
-  let frameAsked = false; // a hand-over has been put since the last animation frame
+  let frameAsked = false; // pending boxes wait for an animation frame
+  let lastPut = -Infinity;
   let shown = null;       // {rgba, width}: where the picture lies in the program's memory
   function put(boxes) {
     // The picture's pixels as canvas pixels, made again when the program's
@@ -255,22 +260,21 @@ const glideboxPage = (() => {
     for (let i = 0; i < boxes.length; i += 4) {
       picture.context.putImageData(mirror, 0, 0, boxes[i], boxes[i + 1], boxes[i + 2], boxes[i + 3]);
     }
+    lastPut = performance.now();
   }
   function frame() {
     frameAsked = false;
-    if (!pending.length || !picture) return void (pending = []);
-    put(pending);
+    if (pending.length && picture) put(pending);
     pending = [];
-    frameAsked = true;
-    requestAnimationFrame(frame);
   }
   // `boxes`: `count` rectangles x, y, width, height at `at` in the program's memory.
   function present(rgba, width, at, count) {
     if (!picture) return;
     shown = {rgba, width};
     const boxes = HEAP32.subarray(at >> 2, (at >> 2) + count * 4);
-    if (frameAsked) return void pending.push(...boxes);
-    put(boxes);
+    if (!frameAsked && performance.now() - lastPut >= kFrame) return put(boxes);
+    pending.push(...boxes);
+    if (frameAsked) return;
     frameAsked = true;
     requestAnimationFrame(frame);
   }
