@@ -3,7 +3,8 @@
 # page's files and the icons are in it):
 #   cmake -DPAGE=DIR -DSOURCE=DIR -DCOPY_LICENCES=SCRIPT -DTERSER=PROGRAM -DBROTLI=PROGRAM -DGZIP=PROGRAM
 #         -P web_page.cmake
-# - web_page.js and glidebox.js minified (terser);
+# - web_page.js and glidebox.js minified (terser), the page's scripts also
+#   inside index.html;
 # - the licence texts the page links (LICENSE.txt, licences/);
 # - service_worker.js from SOURCE/service_worker.js, its cache named after the
 #   build: the SHA-256 of every file it keeps, so that any change makes a new one;
@@ -26,6 +27,27 @@ foreach(script web_page.js web_recording.js glidebox.js glidebox-recorded.js)
   endif()
 endforeach()
 
+# The page's own scripts inside index.html, at the end of its body (where,
+# like the deferred scripts they were, they run once the elements are there):
+# on a slow line their bytes then come while the program's files, whose
+# requests start from the page's head, still wait for their first byte, a
+# tenth of a second sooner on Slow 3G. The files stay beside it for anything
+# that asks for them.
+file(READ "${PAGE}/index.html" page)
+foreach(script web_page.js web_recording.js)
+  set(tag "<script src=\"${script}\" defer></script>\n")
+  string(FIND "${page}" "${tag}" at)
+  file(READ "${PAGE}/${script}" code)
+  string(TOLOWER "${code}" lower)
+  string(FIND "${lower}" "</script" closing)
+  if(at EQUAL -1 OR NOT closing EQUAL -1)
+    message(FATAL_ERROR "cannot put ${script} into index.html")
+  endif()
+  string(REPLACE "${tag}" "" page "${page}")
+  string(REPLACE "</body>" "<script>${code}</script>\n</body>" page "${page}")
+endforeach()
+file(WRITE "${PAGE}/index.html" "${page}")
+
 file(GLOB_RECURSE old LIST_DIRECTORIES false "${PAGE}/*.br" "${PAGE}/*.gz")
 if(old)
   file(REMOVE ${old})
@@ -38,8 +60,7 @@ endif()
 # What a reload without the network needs.
 # (The game with its recorded games, glidebox-recorded.js and .wasm, is kept
 # once a load has fetched it.)
-set(kept index.html web_page.js web_recording.js glidebox.js glidebox.wasm manifest.webmanifest icon.svg icon-192.png
-         icon-512.png)
+set(kept index.html glidebox.js glidebox.wasm manifest.webmanifest icon.svg icon-192.png icon-512.png)
 set(hashes "")
 set(names "\"./\"")
 foreach(name ${kept})

@@ -40,8 +40,9 @@ const std::vector<Cp932Pair>& UnicodeToCp932() {
       }
     }
     // Sorted by code point, the lowest code first: that code is the one kept.
-    std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const Cp932Pair& a, const Cp932Pair& b) { return a.code_point < b.code_point; });
+    std::sort(pairs.begin(), pairs.end(), [](const Cp932Pair& a, const Cp932Pair& b) {
+      return a.code_point != b.code_point ? a.code_point < b.code_point : a.code < b.code;
+    });
     std::vector<Cp932Pair> merged;
     merged.reserve(pairs.size() + kUnicodeToCp932ExceptionsSize);
     const Cp932Pair* exception = kUnicodeToCp932Exceptions;

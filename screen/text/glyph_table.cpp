@@ -20,4 +20,16 @@ const std::uint8_t* GlyphBits(const GlyphTableSize& size, std::size_t index) {
   return size.bits + size.one_byte_count * one_byte + (index - size.one_byte_count) * two_byte;
 }
 
+std::vector<std::uint8_t> GlyphBitsFromPlanes(const std::uint8_t* planes, std::size_t byte_count, int cell_height) {
+  const std::size_t column_bytes = GlyphColumnBytes(cell_height);
+  const std::size_t columns = byte_count / column_bytes;
+  std::vector<std::uint8_t> bits(columns * column_bytes);
+  for (std::size_t plane = 0; plane < column_bytes; ++plane) {
+    for (std::size_t column = 0; column < columns; ++column) {
+      bits[column * column_bytes + plane] = planes[plane * columns + column];
+    }
+  }
+  return bits;
+}
+
 }  // namespace glidebox

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "screen/text/code_runs.h"
 
@@ -68,5 +69,12 @@ std::optional<std::size_t> FindGlyph(const GlyphTableSize& size, std::uint16_t c
 
 // The bits of glyph `index` of `size`.
 const std::uint8_t* GlyphBits(const GlyphTableSize& size, std::size_t index);
+
+// The bits of a size laid out as GlyphTableSize::bits holds them, from the
+// `byte_count` bytes at `planes` that hold them plane by plane: the first byte
+// of every column (all glyphs' columns in order), then the second byte of
+// every column, and so on. The built-in table is kept so: the bytes of one row
+// band follow one another and compress better.
+std::vector<std::uint8_t> GlyphBitsFromPlanes(const std::uint8_t* planes, std::size_t byte_count, int cell_height);
 
 }  // namespace glidebox

@@ -172,6 +172,28 @@ TEST(GlyphTableTextRasteriser, ReadsTheBitsColumnByColumnAndCellByCell) {
   EXPECT_EQ(both.height, 2);
 }
 
+// The built-in table keeps its bits plane by plane; the rasteriser reads them
+// column by column.
+TEST(GlyphBitsFromPlanes, LaysThePlanesOutColumnByColumn) {
+  struct Case {
+    const char* what;
+    int cell_height;
+    std::vector<std::uint8_t> planes;
+    std::vector<std::uint8_t> columns;
+  };
+  const Case cases[] = {
+      {"one byte a column: as it is", 8, {1, 2, 3}, {1, 2, 3}},
+      {"two bytes a column, three columns", 16, {1, 2, 3, 4, 5, 6}, {1, 4, 2, 5, 3, 6}},
+      {"three bytes a column (17 rows), two columns", 17, {1, 2, 3, 4, 5, 6}, {1, 3, 5, 2, 4, 6}},
+      {"no glyphs", 16, {0}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t count = c.columns.empty() ? 0 : c.planes.size();
+    EXPECT_EQ(GlyphBitsFromPlanes(c.planes.data(), count, c.cell_height), c.columns);
+  }
+}
+
 TEST(GlyphTableTextRasteriser, AMissingCharacterOrSizeIsReportedOnceAndDrawsNothing) {
   std::vector<std::string> reports;
   GlyphTableTextRasteriser table(kHandMade, [&](const std::string& message) { reports.push_back(message); });

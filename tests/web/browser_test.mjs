@@ -471,7 +471,7 @@ const cases = {
     context.leaving = true;
     await page.reload();
     await until("the title screen", () => page.evaluate(() => glideboxPage.timing.firstWait !== undefined));
-    for (const name of ["/", "/web_page.js", "/glidebox.js", "/glidebox.wasm"]) {
+    for (const name of ["/", "/glidebox.js", "/glidebox.wasm"]) {
       const headers = answers.get(name)?.headers() || {};
       check(headers["content-encoding"] === "br" && headers["cache-control"] === "no-cache" && headers.etag,
             `${name} came with ${JSON.stringify(headers)}`);
@@ -510,7 +510,7 @@ const cases = {
     await page.evaluate(() => navigator.serviceWorker.ready);
     await until("the page's files kept", () => page.evaluate(async () => {
       const names = await caches.keys();
-      return names.length === 1 && /^glidebox-[0-9a-f]{16}$/.test(names[0]) && (await (await caches.open(names[0])).keys()).length >= 10;
+      return names.length === 1 && /^glidebox-[0-9a-f]{16}$/.test(names[0]) && (await (await caches.open(names[0])).keys()).length >= 8;
     }));
     context.server.close();
     context.server.closeAllConnections();

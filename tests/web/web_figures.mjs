@@ -29,11 +29,12 @@ import {option, pageFolder, servePage} from "./page_server.mjs";
 
 const args = process.argv.slice(2);
 const pageDir = pageFolder(args);
-// What the first title needs, and what the browser and the offline copy fetch after it.
-const kTitleFiles = ["index.html", "web_page.js", "web_recording.js", "glidebox.js", "glidebox.wasm", "icon.svg"];
+// What the first title needs (the page's scripts come inside index.html), and
+// what the browser and the offline copy fetch after it.
+const kTitleFiles = ["index.html", "glidebox.js", "glidebox.wasm", "icon.svg"];
 const kLaterFiles = ["manifest.webmanifest", "service_worker.js", "icon-192.png", "icon-512.png"];
 // The title's download, brotli-compressed, may not grow past this.
-const kBrotliBudget = 250 * 1000;
+const kBrotliBudget = 240 * 1000;
 
 function size() {
   const sizes = (name) => ["", ".gz", ".br"].map((ending) => fs.statSync(path.join(pageDir, name + ending)).size);

@@ -63,9 +63,10 @@ std::string TableSource(const std::vector<SizeRequest>& requests, const Render& 
                         Summary& summary) {
   std::string out = "// Made by glidebox-glyph-table from ";
   Append(out, origin);
-  out += "; not to be edited.\n#include <cstdint>\n\n#include \"screen/text/built_in_glyph_table.h\"\n\n";
+  out += "; not to be edited.\n#include <cstdint>\n#include <vector>\n\n";
+  out += "#include \"screen/text/built_in_glyph_table.h\"\n\n";
   out += "namespace glidebox {\nnamespace {\n\n";
-  std::string sizes;
+  std::string planes, sizes;
   for (std::size_t s = 0; s < requests.size(); ++s) {
     const SizeRequest& request = requests[s];
     std::map<std::uint16_t, std::vector<bool>> glyphs;  // sorted by code
@@ -79,16 +80,16 @@ std::string TableSource(const std::vector<SizeRequest>& requests, const Render& 
       }
     }
     const std::string n = std::to_string(s);
-    std::string bits = "const std::uint8_t kBits" + n + "[] = {";
-    std::size_t one_byte = 0, bit_bytes = 0;
+    const std::size_t column_bytes = GlyphColumnBytes(request.cell_height);
+    std::vector<std::uint8_t> columns;  // see GlyphTableSize::bits
+    std::size_t one_byte = 0;
     std::vector<CodeRun> runs;  // see GlyphTableSize::runs
     for (const auto& [code, pixels] : glyphs) {
       const int cells = code < 0x100 ? 1 : 2;
       if (cells == 1) ++one_byte;
       AddToRuns(runs, code);
       const int box_width = cells * request.cell_width;
-      const std::size_t column_bytes = GlyphColumnBytes(request.cell_height);
-      // Column by column from the left, each from the top (see GlyphTableSize::bits).
+      // Column by column from the left, each from the top.
       for (int column = 0; column < box_width; ++column) {
         for (std::size_t b = 0; b < column_bytes; ++b) {
           unsigned byte = 0;
@@ -98,10 +99,17 @@ std::string TableSource(const std::vector<SizeRequest>& requests, const Render& 
               byte |= 0x80u >> bit;
             }
           }
-          bits += std::to_string(byte) + ",";
-          if (++bit_bytes % 32 == 0) bits += "\n";
+          columns.push_back(static_cast<std::uint8_t>(byte));
         }
       }
+    }
+    // Kept plane by plane (see GlyphBitsFromPlanes).
+    const std::size_t bit_bytes = columns.size();
+    const std::size_t column_count = bit_bytes / column_bytes;
+    std::string bits = "const std::uint8_t kPlanes" + n + "[] = {";
+    for (std::size_t i = 0; i < bit_bytes; ++i) {
+      bits += std::to_string(columns[(i % column_count) * column_bytes + i / column_count]) + ",";
+      if ((i + 1) % 32 == 0) bits += "\n";
     }
     std::string codes = "const CodeRun kRuns" + n + "[] = {";
     for (std::size_t r = 0; r < runs.size(); ++r) {
@@ -114,14 +122,17 @@ std::string TableSource(const std::vector<SizeRequest>& requests, const Render& 
       bits += "0";
     }
     out += codes + "};\n" + bits + "};\n\n";
-    sizes += "    {" + std::to_string(request.cell_width) + ", " + std::to_string(request.cell_height) + ", kRuns" + n +
-             ", " + std::to_string(runs.size()) + ", " + std::to_string(glyphs.size()) + ", " +
-             std::to_string(one_byte) + ", kBits" + n + "},\n";
+    planes += "      GlyphBitsFromPlanes(kPlanes" + n + ", " + std::to_string(bit_bytes) + ", " +
+              std::to_string(request.cell_height) + "),\n";
+    sizes += "      {" + std::to_string(request.cell_width) + ", " + std::to_string(request.cell_height) + ", kRuns" +
+             n + ", " + std::to_string(runs.size()) + ", " + std::to_string(glyphs.size()) + ", " +
+             std::to_string(one_byte) + ", bits[" + n + "].data()},\n";
     summary.glyphs += glyphs.size();
     summary.bit_bytes += bit_bytes;
   }
-  out += "const GlyphTableSize kSizes[] = {\n" + sizes + "};\n\n}  // namespace\n\n";
-  out += "const GlyphTable& BuiltInGlyphTable() {\n  static const GlyphTable table{kSizes, " +
+  out += "}  // namespace\n\n";
+  out += "const GlyphTable& BuiltInGlyphTable() {\n  static const std::vector<std::uint8_t> bits[] = {\n" + planes +
+         "  };\n  static const GlyphTableSize sizes[] = {\n" + sizes + "  };\n  static const GlyphTable table{sizes, " +
          std::to_string(requests.size()) + "};\n  return table;\n}\n\n}  // namespace glidebox\n";
   return out;
 }
