@@ -36,6 +36,17 @@ def launcher(workdir, wine, executable, name="glidebox-under-wine", how=""):
     return path
 
 
+def end_session(programs, desktop, workdir):
+    """Stops what a test started: its programs, Wine's own processes in this
+    prefix (its server, its desktop), the display and the scratch folder."""
+    for started in programs:
+        started.stop()
+    subprocess.run(["wineserver", "-k"], env=dict(os.environ), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if desktop is not None:
+        desktop.close()
+    shutil.rmtree(workdir, ignore_errors=True)
+
+
 def restored_title(desktop, window):
     """Whether the window shows the title screen (it may be still coming back)."""
     if not desktop.viewable(window):
@@ -183,14 +194,7 @@ def end_to_end(executable, prefix, replay=None):
         print("start-up show state: started maximised, the window at its largest size")
         return 0
     finally:
-        for started in programs:
-            started.stop()
-        # Wine's own processes in this prefix (its server, its desktop) end with it.
-        subprocess.run(["wineserver", "-k"], env=dict(os.environ), stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
-        if desktop is not None:
-            desktop.close()
-        shutil.rmtree(workdir, ignore_errors=True)
+        end_session(programs, desktop, workdir)
 
 
 def main(argv):

@@ -16,7 +16,7 @@ import subprocess
 import tempfile
 
 from tests.desktop import harness as d
-from tests.windows.wine_desktop_test import launcher as wine_launcher
+from tests.windows.wine_desktop_test import end_session, launcher as wine_launcher
 
 
 def windows_path(unix_path):
@@ -80,13 +80,7 @@ def recorded_both_ways(executable, prefix, replay, linux_recording):
         print("what Windows showed, verified on Linux: " + verify(replay, shown, workdir, len(scores(shown))))
         return 0
     finally:
-        for started in programs:
-            started.stop()
-        subprocess.run(["wineserver", "-k"], env=dict(os.environ), stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
-        if desktop is not None:
-            desktop.close()
-        shutil.rmtree(workdir, ignore_errors=True)
+        end_session(programs, desktop, workdir)
 
 
 def main(argv):
