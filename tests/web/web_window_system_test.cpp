@@ -63,13 +63,13 @@ std::vector<std::string> PageCalls() {
 class WebWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WindowSpec spec;
-    spec.title = "glidebox";
-    spec.client_width = kWidth;
-    spec.client_height = kHeight;
+    WindowSpec window_spec;
+    window_spec.title = "glidebox";
+    window_spec.client_width = kWidth;
+    window_spec.client_height = kHeight;
     reset_page();
     picture_.Fill({2, 3, 4, 5}, 0xFF00FF00u);
-    ASSERT_TRUE(windows_.CreateMainWindow(spec, picture_));
+    ASSERT_TRUE(windows_.CreateMainWindow(window_spec, picture_));
   }
   // The kinds of the waiting messages, taken: "key down", "char", "close", "quit" or "other".
   std::vector<std::string> TakeAll() {
