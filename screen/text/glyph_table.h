@@ -38,7 +38,7 @@ struct GlyphTable {
   std::size_t count = 0;
 };
 
-// The code of a character of one or two bytes, as GlyphTableSize::codes holds it.
+// The code of a character of one or two bytes, as GlyphTableSize::runs count it.
 inline std::uint16_t GlyphCode(std::string_view character) {
   const auto lead = static_cast<unsigned char>(character[0]);
   if (character.size() == 1) return lead;

@@ -25,6 +25,7 @@
 import fs from "node:fs";
 import path from "node:path";
 
+import {sleep} from "./page_checks.mjs";
 import {option, pageFolder, servePage} from "./page_server.mjs";
 
 const args = process.argv.slice(2);
@@ -53,7 +54,6 @@ function size() {
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function withBrowser(work) {
   const {launchChromium} = await import("./chromium.mjs");

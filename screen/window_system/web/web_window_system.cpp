@@ -242,14 +242,12 @@ void WebWindowSystem::TakePageEvents() {
 }
 
 std::optional<Message> WebWindowSystem::PeekMessage(bool keyboard_only) {
-  HoldWhileMenuOpen();
-  TakePageEvents();
+  HandleEvents();
   return queue_.Peek(keyboard_only);
 }
 
 std::optional<Message> WebWindowSystem::TakeMessage(bool keyboard_only) {
-  HoldWhileMenuOpen();
-  TakePageEvents();
+  HandleEvents();
   return queue_.Take(keyboard_only);
 }
 

@@ -65,6 +65,8 @@ class WebWindowSystem final : public WindowSystem, private PicturePresenter::Pla
   // Converts the boxes for the canvas and hands them over in one.
   void PutOnScreen(const PictureSnapshot& shown, const std::vector<PixelRect>& boxes, bool at_once) override;
   void SleepUntil(PicturePresenter::Clock::time_point end) override;
+  // Takes the page's events once its copy menu is closed: every look at the
+  // messages starts here.
   void HandleEvents() override;
   void WaitForEvent(std::optional<PicturePresenter::Clock::time_point> deadline) override;
   // Gives the browser a turn (painting, input) when the program has run for a
