@@ -2,6 +2,7 @@
 // + flock + fsync + rename (and the removal of what a killed write left), a
 // non-blocking open for reading a file whole, mkdtemp, localtime_r.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <pwd.h>
 #include <stdlib.h>
@@ -191,7 +192,7 @@ std::optional<ReadFailure> ReadWholeFile(const std::filesystem::path& file, std:
                                          std::string& bytes) {
   bytes.clear();
   // Non-blocking: opening a named pipe does not wait for its writer, nor a device for its line.
-  int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return ReadFailure{ReadFailure::Kind::kSystem, LastError()};
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
@@ -208,18 +209,24 @@ std::optional<ReadFailure> ReadWholeFile(const std::filesystem::path& file, std:
     ::close(fd);
     return Refusal(ReadFailure::Kind::kTooLarge);
   }
-  if (pipe) {
-    // A pipe is opened again to be read as a pipe is: the opening waits for its
-    // writer and every read for what the writer writes.
-    ::close(fd);
-    fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return ReadFailure{ReadFailure::Kind::kSystem, LastError()};
-  }
+  // A pipe is read through the descriptor that opened it: a writer may already
+  // have written and gone, and what it wrote lives only while a reader holds
+  // the pipe open. Each read waits in poll, which on Linux reports the pipe's
+  // end only once a writer has come and gone, so the first wait lasts until a
+  // writer comes, and every later one until it writes or closes.
   char buffer[65536];
   std::optional<ReadFailure> failure;
   while (!failure) {
+    if (pipe) {
+      pollfd ready{fd, POLLIN, 0};
+      if (::poll(&ready, 1, -1) < 0) {
+        if (errno == EINTR) continue;
+        failure = ReadFailure{ReadFailure::Kind::kSystem, LastError()};
+        break;
+      }
+    }
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EINTR || (pipe && errno == EAGAIN))) continue;
     if (got < 0) {
       failure = ReadFailure{ReadFailure::Kind::kSystem, LastError()};
     } else if (got == 0) {
