@@ -53,22 +53,23 @@ SessionRecording::SessionRecording(std::filesystem::path file, WindowSystem& inn
           program + ".\n# Replay it with glidebox-replay --script FILE, check it with glidebox-replay --verify FILE.\n";
 }
 
-void SessionRecording::Line(const std::string& line) {
-  const std::lock_guard<std::mutex> hold(lock_);
-  if (ended_) return;
-  text_ += line + "\n";
+bool SessionRecording::Keep(const std::string& lines) {
+  if (ended_) return false;
+  text_ += lines;
   unwritten_ = true;
   // Beyond the most the file may hold nothing more can be kept: what the last
   // write held is all the recording will hold.
   if (text_.size() > max_bytes_) BecomeFull();
+  return true;
+}
+
+void SessionRecording::Line(const std::string& line) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  Keep(line + "\n");
 }
 
 void SessionRecording::End(const std::string& lines) {
-  if (ended_) return;
-  text_ += lines;
-  unwritten_ = true;
-  ended_ = true;
-  if (text_.size() > max_bytes_) BecomeFull();
+  if (Keep(lines)) ended_ = true;
 }
 
 void SessionRecording::BecomeFull() {
@@ -140,13 +141,9 @@ void SessionRecording::OnPlayStep(const GameState& state) {
 void SessionRecording::OnGameOver(const GameState& state) {
   const replay::Checkpoint last = checkpoints_.OnGameOver(state);
   const std::lock_guard<std::mutex> hold(lock_);
-  if (!ended_) {
-    const std::string moment = windows_.Moment() + " ";
-    text_ += moment + replay::ExpectCheckpoint(last) + "\n";
-    text_ += moment + replay::ExpectScore(state.Score.value()) + "\n";
-    unwritten_ = true;
+  const std::string moment = windows_.Moment() + " ";
+  if (Keep(moment + replay::ExpectCheckpoint(last) + "\n" + moment + replay::ExpectScore(state.Score.value()) + "\n")) {
     ++rounds_;
-    if (text_.size() > max_bytes_) BecomeFull();
   }
   Write();
 }

@@ -60,6 +60,9 @@ class SessionRecording : public GameObserver {
   void DisplayLost();
 
  private:
+  // Adds `lines` to the recording unless it has ended; false when it has
+  // (called with the lock held).
+  bool Keep(const std::string& lines);
   void Line(const std::string& line);
   // The lines that end the recording; nothing is recorded after them.
   void End(const std::string& lines);

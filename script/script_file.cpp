@@ -26,19 +26,6 @@ std::string ReadReason(const platform::ReadFailure& failure) {
   return failure.error.message();
 }
 
-// Only blank lines and comments: the text holds no line that says anything.
-bool HoldsOnlyComments(std::string_view text) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    const std::string_view line = text.substr(start, end - start);
-    const std::size_t first = line.find_first_not_of(" \t\r\v\f");
-    if (first != std::string_view::npos && line[first] != '#') return false;
-    start = end + 1;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string TooLargeReason() {
@@ -63,9 +50,10 @@ ScriptFile CheckScriptText(std::string_view text, ScriptUse use) {
   if (script.events.empty() && !expects) {
     std::string_view body = text;
     if (body.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) body.remove_prefix(kUtf8ByteOrderMark.size());
-    // A game stopped before its first round ended leaves the recording's header alone.
+    // Every line but the format line is blank or a comment here: a recording's
+    // header alone is what a game stopped before its first round ended leaves.
     const bool header = script.format.version > 0 || body.substr(0, kRecordingHeader.size()) == kRecordingHeader;
-    if (header && HoldsOnlyComments(body.substr(std::min(body.find('\n'), body.size())))) {
+    if (header) {
       return Refused(Kind::kUnusable,
                      "it ended before its first round: it holds the recording's header alone (the game was stopped "
                      "before a round was over)");

@@ -1,12 +1,12 @@
 #include "script/text_identity.h"
 
-#include <cinttypes>
-#include <cstdio>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "game/texts.h"
 #include "screen/main_form.h"
+#include "script/expect_lines.h"
 
 namespace glidebox::replay {
 namespace {
@@ -40,9 +40,7 @@ std::string TextIdentity(TextRasteriser& text) {
       hash *= 0x100000001b3ULL;
     }
   }
-  char digits[24];
-  std::snprintf(digits, sizeof digits, "%016" PRIx64, hash);
-  return digits;
+  return HashDigits(hash);
 }
 
 }  // namespace glidebox::replay
