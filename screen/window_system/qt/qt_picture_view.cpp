@@ -151,24 +151,25 @@ QPaintEngine* QtPictureView::paintEngine() const {
 
 QRegion QtPictureView::ShownCursor() const { return cursor_visible_ && cursor_on_ ? ToView(CursorRect()) : QRegion(); }
 
-void QtPictureView::PutToDisplay(const QRegion& view_region) {
+bool QtPictureView::PutToDisplay(const QRegion& view_region) {
+  WaylandPicturePresenter* wayland = presenter_ ? nullptr : Wayland();
+  if (!presenter_ && wayland == nullptr) return false;
   const QRegion region = view_region & rect();
-  if (region.isEmpty()) return;
+  if (region.isEmpty()) return true;
   if (presenter_) {
     const QRect picture(QPoint(0, 0), QSize(shown_.width(), shown_.height()));
     const QRegion picture_region = region.translated(origin_) & picture;
     presenter_->Put(shown_.pixels(), picture_region, origin_, region - picture.translated(-origin_),
                     ShownCursor() & region);
-  } else if (WaylandPicturePresenter* wayland = Wayland()) {
+  } else {
     const QRegion cursor = ShownCursor();
     const bool shown = wayland->Show(region, [&](std::uint32_t* pixels, int stride, const QRegion& write) {
       shown_.DrawView(origin_, write, cursor, pixels, stride);
     });
-    if (!shown) return;
-  } else {
-    return;
+    if (!shown) return true;
   }
   if (shown_notice_) shown_notice_(region);
+  return true;
 }
 
 void QtPictureView::BeforeShownChanges() {
@@ -179,9 +180,8 @@ void QtPictureView::ShowPicture(const QRegion& changed, bool now) {
   if (!isVisible()) return;
   const QRegion region = ToView(changed);
   if (region.isEmpty()) return;
-  if (presenter_ || (wayland_wanted_ && Wayland() != nullptr)) {
-    PutToDisplay(region);  // sent at once: the display does the rest
-  } else if (now) {
+  if (PutToDisplay(region)) return;  // sent at once: the display does the rest
+  if (now) {
     repaint(region);
   } else {
     update(region);
@@ -207,10 +207,7 @@ void QtPictureView::SetTextCursor(bool visible, int column, int row, int cell_wi
 }
 
 void QtPictureView::paintEvent(QPaintEvent* event) {
-  if (presenter_ || (wayland_wanted_ && Wayland() != nullptr)) {
-    PutToDisplay(event->region());
-    return;
-  }
+  if (PutToDisplay(event->region())) return;
   QPainter painter(this);
   const QImage& image = shown_.image();
   const QRectF shown(-origin_.x() * scale_, -origin_.y() * scale_, image.width() * scale_, image.height() * scale_);

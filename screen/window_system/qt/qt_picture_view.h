@@ -69,8 +69,9 @@ class QtPictureView : public QWidget {
   // Qt has made the surface anew); null when there is none to be had.
   WaylandPicturePresenter* Wayland();
   void StopWayland();
-  // Sends the snapshot's pixels under `view_region` to the display.
-  void PutToDisplay(const QRegion& view_region);
+  // Sends the snapshot's pixels under `view_region` to the display through a
+  // presenter of ours; false when there is none for the view (Qt paints it).
+  bool PutToDisplay(const QRegion& view_region);
 
   ShownPicture& shown_;
   double scale_;
